@@ -1,8 +1,15 @@
 // One range query at 100,000 sentence pairs, 10,000 verbs with example
 // texts and 100,000 words: an input that matches a single pair, and one that
-// matches a tenth of every table; clean-up and colouring included.
+// matches a tenth of every table; clean-up and colouring included. The
+// program's start-up work (the grids read ahead, each file's check) is done
+// before the first timed query, as it is long before a user's query: each
+// run opens a fresh program, and timing the first query's wait for the
+// grids spread that wait over however many iterations the run chose.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
 
 #include "app/FrmLexaro.h"
 #include "big_dictionary.h"
@@ -11,10 +18,29 @@
 namespace zuvo {
 namespace {
 
+// Waits until the grids are read and every file's check has ended.
+bool settle(Application& app, FrmLexaro& f) {
+  app.event([&] {
+    for (FlexGrid* g : {&f.MSFlexGrid1, &f.MSFlexGrid2, &f.MSFlexGrid3}) g->Rows();
+  });
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (DataSource* d : {&f.Data1, &f.Data2, &f.Data3, &f.Data4, &f.Data5, &f.Data6, &f.Data7}) {
+    while (!d->fileChecked()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  return true;
+}
+
 void rangeQuery(benchmark::State& state, TextView input) {
   bench::BigProgram program;
   Application& app = program.app;
   FrmLexaro* f = &program.main;
+  if (!settle(app, *f)) {
+    state.SkipWithError("the files' checks did not end");
+    return;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     app.event([&] {
