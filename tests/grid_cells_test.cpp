@@ -1,0 +1,196 @@
+// The grid mirror's columns: kept as SQLite's UTF-8 bytes where that is
+// sound and smaller, else in UTF-16, and in either form giving the same
+// cells and the same search hits as a plain list of UTF-16 texts, before
+// and after edits.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "store/grid_cells.h"
+
+namespace zuvo {
+namespace {
+
+// A column filled as the grid read fills it, from each cell's bytes.
+GridMirrorCells filled(const std::vector<std::string>& cells) {
+  GridMirrorCells c;
+  c.startFill(0, cells.size());
+  for (const std::string& b : cells) c.appendBytes(b);
+  c.settle();
+  return c;
+}
+
+// What a plain list of texts answers for a search from `first`.
+int64_t plainFind(const std::vector<Text>& want, size_t first, TextView what) {
+  for (size_t i = first; i < want.size(); ++i)
+    if (want[i].find(what) != Text::npos) return static_cast<int64_t>(i);
+  return -1;
+}
+
+// Every cell read back, and every needle sought from every cell, as the
+// plain list answers.
+void expectSameAs(const GridMirrorCells& c, const std::vector<Text>& want, const std::vector<Text>& needles) {
+  ASSERT_EQ(c.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(c.cell(i), want[i]) << "cell " << i;
+  for (const Text& n : needles) {
+    const GridNeedle needle(n);
+    for (size_t first = 0; first <= want.size(); ++first)
+      ASSERT_EQ(c.find(first, needle), plainFind(want, first, n)) << toUtf8(n) << " from " << first;
+  }
+}
+
+// Needles of every kind: within a cell, over a cell's end, one of a pair's
+// halves alone, a lone surrogate with no partner anywhere, one byte of a
+// multi-byte character.
+const std::vector<Text> kNeedles = {
+    u"a",       u"frase",  u"句",        u"。/",       u"/fr",  u"1/",    u"ba",   u"\U0001F600", u"\xD83D",
+    u"\xDE00",  u"!\xD83D", u"\xDE00?",  u"\xDBFF",   u"\xFFFD", u"\x00E4", u"ñ",    u"五六",      u"x",
+    u"Año 2 ", u"\r\n",   u"a much longer needle than any cell", u"",
+};
+
+// Bytes of one cell, in UTF-8.
+std::string bytesOf(TextView t) { return toUtf8(t); }
+
+TEST(GridCellsTest, EachColumnKeepsTheSmallerSoundFormAndAnswersAsPlainTexts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> bytes;  // each cell as SQLite hands it over
+    std::vector<Text> want;          // as the windows see it
+    bool compact;
+  };
+  const std::vector<Case> cases = {
+      {"ASCII only", {"frase 1", "", "abc", "ba"}, {u"frase 1", u"", u"abc", u"ba"}, true},
+      {"Chinese and Spanish, as the sentence pairs",
+       {bytesOf(u"这是第1个句子。/Esta es la frase 1"), bytesOf(u"第2句。/Año 2 \U0001F600!"), "",
+        bytesOf(u"ñ\r\nx")},
+       {u"这是第1个句子。/Esta es la frase 1", u"第2句。/Año 2 \U0001F600!", u"", u"ñ\r\nx"},
+       true},
+      {"every cell empty", {"", "", ""}, {u"", u"", u""}, true},
+      {"no cell at all", {}, {}, true},
+      {"mostly Chinese: UTF-16 is smaller",
+       {bytesOf(u"五六七八"), bytesOf(u"句子"), bytesOf(u"a五六")},
+       {u"五六七八", u"句子", u"a五六"},
+       false},
+      {"a damaged sequence",
+       {"frase", "\xE4\xB8" "1\xC3", bytesOf(u"\U0001F600?")},
+       {u"frase", u"\uFFFD1\uFFFD", u"\U0001F600?"},
+       false},
+      {"a character cut by a cell's end: well-formed as a whole, not cell by cell",
+       {"ab\xE5", "\x8F\xA5" "cd", "x"},
+       {u"ab\uFFFD", u"\uFFFD\uFFFDcd", u"x"},
+       false},
+      {"a surrogate's three bytes", {"a\xED\xA0\xBD", "b"}, {u"a\uFFFD\uFFFD\uFFFD", u"b"}, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const GridMirrorCells c = filled(k.bytes);
+    EXPECT_EQ(c.compact(), k.compact);
+    expectSameAs(c, k.want, kNeedles);
+  }
+}
+
+// Edits of every kind, on a compact column before and after a cell was
+// read (its widened form then follows the edits), and on a UTF-16 one: a
+// text with a lone surrogate has no UTF-8 form, so the column turns to
+// UTF-16, still answering as the plain list does.
+TEST(GridCellsTest, EditsKeepTheCellsAndTheirSearchesAsPlainTexts) {
+  struct Edit {
+    char op;  // 'a' append, 'r' replace, 'p' take the last away
+    size_t at;
+    Text text;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Text> start;
+    bool readFirst;
+    std::vector<Edit> edits;
+    bool compactAfter;
+  };
+  const std::vector<Text> pairs = {u"这是第1个句子。/Esta es la frase 1", u"", u"frase 3 \U0001F600"};
+  const std::vector<Edit> sound = {{'r', 0, u"más largo que antes: 第一"}, {'a', 0, u"nueva 4"}, {'r', 1, u"ya no vacía"},
+                                   {'p', 0, u""},
+                                   {'a', 0, u""},
+                                   {'r', 2, u""},
+                                   {'a', 0, u"\U0001F600 al final"}};
+  std::vector<Edit> lone = sound;
+  lone.insert(lone.begin() + 2, Edit{'r', 1, u"mitad \xD83D sola"});
+  std::vector<Edit> loneAppended = {{'a', 0, u"\xDE00 al principio"}, {'r', 0, u"otra"}};
+  const std::vector<Case> cases = {
+      {"compact, never read", pairs, false, sound, true},
+      {"compact, read before the edits", pairs, true, sound, true},
+      {"compact, a lone surrogate replaced in", pairs, false, lone, false},
+      {"compact and read, a lone surrogate replaced in", pairs, true, lone, false},
+      {"compact, a lone surrogate added", pairs, true, loneAppended, false},
+      {"UTF-16", {u"五六七八", u"句子", u"a五六"}, false, sound, false},
+      {"UTF-16, read first", {u"五六七八", u"句子", u"a五六"}, true, lone, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::string> bytes;
+    for (const Text& t : k.start) bytes.push_back(toUtf8(t));
+    GridMirrorCells c = filled(bytes);
+    std::vector<Text> want = k.start;
+    if (k.readFirst) ASSERT_NO_FATAL_FAILURE(expectSameAs(c, want, {}));
+    for (const Edit& e : k.edits) {
+      if (e.op == 'a') {
+        c.append(e.text);
+        want.push_back(e.text);
+      } else if (e.op == 'r') {
+        c.replace(e.at, e.text);
+        want[e.at] = e.text;
+      } else {
+        c.popBack();
+        want.pop_back();
+      }
+      if (k.readFirst) ASSERT_NO_FATAL_FAILURE(expectSameAs(c, want, {}));
+    }
+    EXPECT_EQ(c.compact(), k.compactAfter);
+    expectSameAs(c, want, kNeedles);
+  }
+}
+
+// Cells joined from columns of either form into one of either form, as a
+// table read again in parts is joined where its parts' blocks do not line
+// up: the cells, in order, as plain texts.
+TEST(GridCellsTest, CellsJoinedFromEitherFormAreThePlainTexts) {
+  const std::vector<Text> spanish = {u"frase 1", u"", u"Año 3 \U0001F600", u"cuatro"};
+  const std::vector<Text> chinese = {u"五六七八", u"句子", u"", u"第四句"};
+  for (const auto* into : {&spanish, &chinese}) {
+    for (const auto* from : {&spanish, &chinese}) {
+      for (const bool intoRead : {false, true}) {
+        SCOPED_TRACE(toUtf8(into->front() + u" <- " + from->front()) + (intoRead ? " read" : ""));
+        std::vector<std::string> a, b;
+        for (const Text& t : *into) a.push_back(toUtf8(t));
+        for (const Text& t : *from) b.push_back(toUtf8(t));
+        GridMirrorCells to = filled(a);
+        const GridMirrorCells source = filled(b);
+        if (intoRead) to.cell(0);
+        to.appendCells(source, 1, 3);
+        to.appendCells(source, 0, 0);
+        std::vector<Text> want = *into;
+        want.insert(want.end(), from->begin() + 1, from->end());
+        expectSameAs(to, want, kNeedles);
+      }
+    }
+  }
+}
+
+// A column filled again, as a mirror read again reuses the memory of the
+// one before, takes the form of its new cells, whatever room was asked for.
+TEST(GridCellsTest, AFillReusesItsColumnAndIgnoresItsHint) {
+  GridMirrorCells c = filled({bytesOf(u"五六七八")});
+  ASSERT_FALSE(c.compact());
+  c.startFill(1, 1);
+  c.appendBytes("frase larga, más que la pista");
+  c.appendBytes("");
+  EXPECT_EQ(c.filledBytes(), std::string("frase larga, más que la pista").size());
+  c.settle();
+  EXPECT_TRUE(c.compact());
+  expectSameAs(c, {u"frase larga, más que la pista", u""}, kNeedles);
+}
+
+}  // namespace
+}  // namespace zuvo
