@@ -709,6 +709,13 @@ TEST_F(EntriesTest, WhatTheEditPanelShowsIsWhatIsSavedAfterEditsThatEndAtTheStar
 
 TEST_F(EntriesTest, AMousePressOnTheEditSaveClosesTheHelpWindowAndAKeyPressDoesNot) {
   start({{u"你好。", u"Hola."}});
+  // A help window never opened is not loaded to be closed: its table is
+  // neither opened nor made.
+  click(w().Command24);
+  click(w().Command9);
+  EXPECT_FALSE(p->app().isLoaded<Frm说明1>());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "SMK0.db"));
+
   click(w().Command24);
   p->event([&] {
     p->form<Frm说明1>().Show();

@@ -57,6 +57,13 @@ std::string missingWords(const Text& told, const std::vector<Text>& words) {
   return out.empty() ? "" : "lacks" + out + ": " + toUtf8(told);
 }
 
+// Every message shown, for a failure's report.
+std::string prompts(const std::vector<MessageRecord>& messages) {
+  std::string out;
+  for (const auto& m : messages) out += toUtf8(m.prompt) + "\n";
+  return out;
+}
+
 bool root() { return ::geteuid() == 0; }
 
 // A small file system of its own, where the system lets the test mount one.
@@ -139,22 +146,40 @@ void fillDisk(const std::filesystem::path& file) {
   std::fclose(f);
 }
 
-// The main window on a dictionary in `data`, the sentence panel open with a
-// pair typed, ready for its save button.
+// The main window on a dictionary in `data`, ready for a save button: a
+// pair typed into the add panel, or the first pair changed in the edit
+// panel (whose button also closes the help window when pressed with the
+// mouse).
 struct SentencePanel {
-  explicit SentencePanel(const std::filesystem::path& data) : q(data), w(startMainWindow(q)) {}
+  explicit SentencePanel(const std::filesystem::path& data, bool edit = false) : q(data), w(startMainWindow(q)), edit(edit) {}
   void type() {
+    if (edit) {
+      ASSERT_TRUE(q.user().click(w.Command24));
+      ASSERT_TRUE(q.user().type(w.Text40, u"改"));
+      return;
+    }
     ASSERT_TRUE(q.user().click(w.Command1));
     ASSERT_TRUE(q.user().click(w.Command55));
     ASSERT_TRUE(q.user().type(w.Text44, u"新句子。"));
     ASSERT_TRUE(q.user().type(w.Text45, u"Frase nueva."));
   }
-  void save() { ASSERT_TRUE(q.user().click(w.Command38)); }
+  void save() { ASSERT_TRUE(q.user().click(edit ? w.Command9 : w.Command38)); }
+  // What the user typed, as the panel still shows it.
+  Text typed() const { return edit ? w.Text40.text() : w.Text44.text(); }
+  // The pairs once the save has gone in.
+  std::vector<std::string> saved(std::vector<std::string> before) const {
+    if (edit)
+      before.front() = "改" + before.front();
+    else
+      before.push_back("新句子。/Frase nueva.");
+    return before;
+  }
   std::vector<std::string> pairs(const std::filesystem::path& data) {
     return onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
   }
   Program q;
   FrmLexaro& w;
+  bool edit;
 };
 
 std::vector<SentencePair> longPairs(int n) {
@@ -163,9 +188,10 @@ std::vector<SentencePair> longPairs(int n) {
   return out;
 }
 
-// A save refused by its file: the message says why and what to do, the
-// typed pair is still in the panel, and the same press saves it once the
-// cause is gone (after a restart where the message asks for one).
+// A save refused by its file: the message says why and what to do, and
+// tells of nothing else; what was typed is still in the panel, and the same
+// press saves it once the cause is gone (after a restart where the message
+// asks for one).
 TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesOnceTheCauseIsGone) {
   struct Case {
     const char* name;
@@ -176,6 +202,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
     const char* file;  // the file the message names
     std::vector<Text> words;
     bool restart;  // the message asks for a restart before the save
+    bool addOnly = false;  // only the new pair's writes meet the cause
   };
   const std::vector<Case> cases = {
       {"a full disk", 1,
@@ -187,9 +214,19 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
        },
        "XHKA.db", {u"磁盘已满", u"无法保存", u"输入的内容都还在", u"腾出", u"再保存一次", u"（database or disk is full）"},
        false},
+      // Past the end of a large file.
       {"an I/O error", 150,
        [](const std::filesystem::path&, std::function<void()>& cure) {
          auto limit = std::make_shared<WriteLimit>(64 * 1024);
+         cure = [limit] { limit->lift(); };
+         return limit->ok();
+       },
+       "XHKA.db", {u"读写数据文件时出错", u"无法保存", u"输入的内容都还在", u"磁盘", u"再保存一次", u"（disk I/O error）"},
+       false, true},
+      // In the journal, the save's first write.
+      {"an I/O error in the journal", 1,
+       [](const std::filesystem::path&, std::function<void()>& cure) {
+         auto limit = std::make_shared<WriteLimit>(1024);
          cure = [limit] { limit->lift(); };
          return limit->ok();
        },
@@ -204,48 +241,51 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
        "XHKA.db", {u"无法保存", u"只读", u"重新启动本程序", u"输入的内容都还在"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir folder;
-    Mount disk(folder.path() / "small", "size=1m");
-    if (std::string(c.name) == "a full disk" && !disk.ok()) {
-      std::cout << "left out: " << c.name << " (no small file system to be had here)\n";
-      continue;
-    }
-    const auto data = folder.path() / "small" / "zuvo";
-    writeDictionary(data, c.pairs == 1 ? std::vector<SentencePair>{{u"你好。", u"Hola."}} : longPairs(c.pairs));
-    const auto before = onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
-    std::function<void()> cure;
-    // A read-only file is known as such from its opening.
-    std::optional<SentencePanel> panel;
-    bool caused = false;
-    if (c.restart) caused = c.cause(data, cure);
-    panel.emplace(data);
-    ASSERT_NO_FATAL_FAILURE(panel->type());
-    if (!c.restart) caused = c.cause(data, cure);
-    if (!caused) {
-      if (cure) cure();
-      std::cout << "left out: " << c.name << " (cannot be brought about here)\n";
-      continue;
-    }
-    panel->save();
-    if (cure) cure();
-    const auto& messages = panel->q.dialogs().messages;
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(notChinese(messages[0].prompt, data / c.file), "");
-    EXPECT_EQ(missingWords(messages[0].prompt, c.words), "");
-    EXPECT_EQ(panel->w.Text44.text(), u"新句子。");  // the typed pair is kept
-    EXPECT_EQ(panel->pairs(data), before);
-    if (c.restart) {
-      panel.reset();
-      panel.emplace(data);
+    for (const bool edit : {false, true}) {
+      if (edit && c.addOnly) continue;
+      SCOPED_TRACE(std::string(c.name) + (edit ? ", the edit panel" : ", the add panel"));
+      TempDir folder;
+      Mount disk(folder.path() / "small", "size=1m");
+      if (std::string(c.name) == "a full disk" && !disk.ok()) {
+        std::cout << "left out: " << c.name << " (no small file system to be had here)\n";
+        continue;
+      }
+      const auto data = folder.path() / "small" / "zuvo";
+      writeDictionary(data, c.pairs == 1 ? std::vector<SentencePair>{{u"你好。", u"Hola."}} : longPairs(c.pairs));
+      const auto before = onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+      std::function<void()> cure;
+      // A read-only file is known as such from its opening.
+      std::optional<SentencePanel> panel;
+      bool caused = false;
+      if (c.restart) caused = c.cause(data, cure);
+      panel.emplace(data, edit);
       ASSERT_NO_FATAL_FAILURE(panel->type());
+      const Text typed = panel->typed();
+      if (!c.restart) caused = c.cause(data, cure);
+      if (!caused) {
+        if (cure) cure();
+        std::cout << "left out: " << c.name << " (cannot be brought about here)\n";
+        continue;
+      }
+      panel->save();
+      if (cure) cure();
+      // Told of the file it saves into, and of nothing else.
+      const auto& messages = panel->q.dialogs().messages;
+      ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+      EXPECT_EQ(notChinese(messages[0].prompt, data / c.file), "");
+      EXPECT_EQ(missingWords(messages[0].prompt, c.words), "");
+      EXPECT_EQ(panel->typed(), typed);  // what was typed is kept
+      EXPECT_EQ(panel->pairs(data), before);
+      if (c.restart) {
+        panel.reset();
+        panel.emplace(data, edit);
+        ASSERT_NO_FATAL_FAILURE(panel->type());
+      }
+      panel->save();
+      EXPECT_TRUE(panel->q.dialogs().messages.size() == (c.restart ? 0u : 1u))
+          << toUtf8(panel->q.dialogs().messages.back().prompt);
+      EXPECT_EQ(panel->pairs(data), panel->saved(before));
     }
-    panel->save();
-    EXPECT_TRUE(panel->q.dialogs().messages.size() == (c.restart ? 0u : 1u))
-        << toUtf8(panel->q.dialogs().messages.back().prompt);
-    auto saved = before;
-    saved.push_back("新句子。/Frase nueva.");
-    EXPECT_EQ(panel->pairs(data), saved);
   }
 }
 

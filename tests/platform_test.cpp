@@ -529,9 +529,12 @@ TEST_F(PlatformTest, WindowsExistOnceLoadOnFirstAccessAndStartAfreshAfterUnload)
   EXPECT_FALSE(p.app().isLoaded<Counted>());
   p.app().unload<Counted>();  // not loaded: nothing
   EXPECT_EQ(Counted::unloads, 0);
-  EXPECT_FALSE(p.app().visible<Counted>());  // reading Visible loads it
-  EXPECT_TRUE(p.app().isLoaded<Counted>());
+  EXPECT_FALSE(p.app().visible<Counted>());  // asking does not load it
+  EXPECT_FALSE(p.app().isLoaded<Counted>());
+  EXPECT_EQ(Counted::loads, 0);
+  EXPECT_EQ(p.form<Counted>().Text1.text(), u"loaded");
   EXPECT_EQ(Counted::loads, 1);
+  EXPECT_FALSE(p.app().visible<Counted>());  // loaded, not shown
   p.form<Counted>().Text1.setText(u"changed");
   p.form<Counted>().Show();
   EXPECT_TRUE(p.app().visible<Counted>());

@@ -93,10 +93,13 @@ class Application {
   bool isLoaded() const {
     return windows_.count(typeid(W)) != 0;
   }
-  // Reading Visible of a window that is not loaded loads it and gives false.
+  // Whether the window shows. Asking never loads it: a window not loaded
+  // is not shown, and loading it only to ask would open its stores (and
+  // tell their failures) for a window the user never opened.
   template <class W>
   bool visible() {
-    return windowVisible(form<W>());
+    auto it = windows_.find(typeid(W));
+    return it != windows_.end() && windowVisible(*it->second);
   }
   // Runs the window's Unload handler and destroys it; a no-op when the window
   // is not loaded. The object itself lives until the current event ends, so
