@@ -1,6 +1,6 @@
 // A save that cannot be made: every save gesture of the program, kept out by
-// another program's read or write lock or refused by its file as a full
-// disk refuses it, leaves every window as it was before the gesture (texts,
+// another program's read or write lock, refused by its file as a full disk
+// refuses it, or by a data folder made read-only meanwhile, leaves every window as it was before the gesture (texts,
 // captions, visibility, enabled state, focus, the stores' records), stores
 // nothing, tells why in Chinese, and the same gesture saves once the cause
 // is gone.
@@ -49,6 +49,7 @@ enum class Cause {
   ReadHeld,   // another program reads the file for longer than a save waits
   WriteHeld,  // another program holds the file's write lock as long
   Refused,    // every write into the file is refused, as a full disk refuses it
+  FolderReadOnly,  // the data folder takes no new file (the journal beside a table)
 };
 
 const char* causeName(Cause c) {
@@ -59,6 +60,8 @@ const char* causeName(Cause c) {
       return "WriteHeld";
     case Cause::Refused:
       return "Refused";
+    case Cause::FolderReadOnly:
+      return "FolderReadOnly";
   }
   return "";
 }
@@ -115,18 +118,34 @@ TEST_P(FailedSaveTest, TheWindowIsAsBeforeTheGestureNothingIsStoredAndTheSameGes
   const WindowState before = windowState(p->app());
   {
     std::optional<HeldFile> held;
+    std::optional<ReadOnlyFolder> readOnly;
     if (cause == Cause::ReadHeld) held.emplace(file, HeldFile::Read);
     if (cause == Cause::WriteHeld) held.emplace(file, HeldFile::Write);
     if (cause == Cause::Refused) {
       ASSERT_NO_FATAL_FAILURE(refuseWrites(file));
     }
+    if (cause == Cause::FolderReadOnly && !readOnly.emplace(dir.path()).ok()) {
+      GTEST_SKIP() << "a folder cannot be made read-only here";
+    }
     g.press(*this);
     EXPECT_EQ(differences(before, windowState(p->app())), "");
   }
-  ASSERT_EQ(prompts().size(), 1u);
+  ASSERT_EQ(prompts().size(), 1u) << [&] {
+    std::string all;
+    for (const Text& t : prompts()) all += toUtf8(t) + "\n";
+    return all;
+  }();
   const Text told = prompts()[0];
   if (cause == Cause::Refused) {
     EXPECT_NE(told.find(u"disk is full"), Text::npos) << toUtf8(told);
+  } else if (cause == Cause::FolderReadOnly) {
+    // The folder is told, in the one message, and no restart is asked for:
+    // the same gesture saves once the folder takes files again. A word
+    // import's staging tables are its own: a word table is named.
+    EXPECT_NE(told.find(u"数据文件夹是只读的"), Text::npos) << toUtf8(told);
+    EXPECT_NE(told.find(fromUtf8(dir.path().string())), Text::npos) << toUtf8(told);
+    EXPECT_EQ(told.find(u"重新启动"), Text::npos) << toUtf8(told);
+    EXPECT_EQ(told.find(u"0F.db"), Text::npos) << toUtf8(told);
   } else {
     // Told as the save it was, also when the save's own read met the lock.
     EXPECT_NE(told.find(u"另一个程序"), Text::npos) << toUtf8(told);
@@ -202,7 +221,8 @@ const Gesture kGestures[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverySave, FailedSaveTest,
                          ::testing::Combine(::testing::ValuesIn(kGestures),
-                                            ::testing::Values(Cause::ReadHeld, Cause::WriteHeld, Cause::Refused)),
+                                            ::testing::Values(Cause::ReadHeld, Cause::WriteHeld, Cause::Refused,
+                                                              Cause::FolderReadOnly)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + causeName(std::get<1>(info.param));
                          });

@@ -154,6 +154,11 @@ void FrmLexaro::importWordBatch(WordMergeWorker& worker) {
   try {
     if (!worker.storesOpen())
       throw std::runtime_error("单词数据文件无法打开：" + app().dataDir().string());
+    // The staging tables are the import's own: a save the word tables
+    // cannot take (their folder, their group) is told of them, before
+    // any line is staged.
+    worker.Data3.refuseUnlessSavable();
+    worker.Data4.refuseUnlessSavable();
     stageWordLines(worker);
     // End steps: the last staged rows saved, the merge pressed.
     Text25.setText(u"0");

@@ -115,6 +115,10 @@ class DataSource : public Control, public Pending, public GridSource {
   // file or a file of its group could not be opened, or the folder is
   // read-only.
   std::string whyNoSave() const;
+  // Throws the refusal, naming this store's file, when a save into it would
+  // be refused now; asked before every write, and by a batch before it
+  // writes into tables of its own first.
+  void refuseUnlessSavable();
   bool hasCurrent() const { return current_.has_value(); }
   // The current record's field as the boxes show it ("" for NULL).
   Text value(const std::string& field) const;
@@ -193,7 +197,6 @@ class DataSource : public Control, public Pending, public GridSource {
   void awaitCheck();
   // Takes what the file's check found; true when it found damage not yet known.
   bool takeCheckResult();
-  void refuseUnlessSavable();
   std::string tableRef() const;
   static std::string selectList(const TableSchema& s, const std::string& from);
   int fieldIndex(const std::string& name) const;
@@ -286,6 +289,9 @@ class DataSource : public Control, public Pending, public GridSource {
   std::unique_ptr<FileCheck> check_;
   bool checkStarted_ = false;
   bool fileReadOnly_ = false;
+  // The data folder took no new file when the store opened: saves are
+  // refused until it does (a journal is made beside the file).
+  bool folderReadOnly_ = false;
   std::unique_ptr<Statements> st_;
   std::map<std::string, sqlite3_stmt*> named_;  // owned by st_
   int64_t dataVersion_ = -1;  // the file's change counter for other programs' saves

@@ -26,6 +26,10 @@ Trouble troubleOf(int rc) {
       return {"读写数据文件时出错", "请确认存放数据文件的磁盘（或 U 盘、网络盘）连接正常", false};
     case SQLITE_READONLY:
       if (rc == SQLITE_READONLY_DBMOVED) return {"数据文件已被移动或删除", "请把它放回原处", true};
+      // The file could be written, but SQLite cannot make its journal beside
+      // it: once the folder takes new files, the same save goes in.
+      if (rc == SQLITE_READONLY_DIRECTORY)
+        return {"数据文件夹是只读的", "请让这个文件夹可以写入（或给本程序在其中建立文件的权限）", false};
       return {"数据文件是只读的", "请取消这个文件的只读属性（或给本程序写入它的权限）", true};
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
@@ -118,9 +122,15 @@ std::string fileReadOnly() {
   return "数据文件是只读的。请取消这个文件的只读属性（或给本程序写入它的权限），然后重新启动本程序。";
 }
 
-std::string folderReadOnly(const std::filesystem::path& dir) {
-  return "数据文件夹是只读的，无法保存：" + dir.string() +
-         "\r\n请让这个文件夹可以写入（或给本程序写入它的权限），然后重新启动本程序。";
+std::string folderReadOnlyAtOpen(const std::filesystem::path& dir) {
+  return "数据文件夹是只读的：" + dir.string() +
+         "\r\n本程序可以查阅其中的词典，但在这个文件夹可以写入之前，无法保存任何内容。"
+         "请让这个文件夹可以写入（或给本程序写入它的权限）。";
+}
+
+std::string folderReadOnly(const std::filesystem::path& dir, bool restart) {
+  return "数据文件夹是只读的：" + dir.string() + "\r\n请让这个文件夹可以写入（或给本程序写入它的权限），" +
+         (restart ? "然后重新启动本程序。" : "然后再保存一次。");
 }
 
 bool toldInChinese(const std::string& text) {

@@ -44,7 +44,12 @@ std::string knownDamaged(const std::string& own);
 std::string partnerNotOpen(const std::filesystem::path& partner);
 std::string partnerDamaged(const std::filesystem::path& partner);
 std::string fileReadOnly();
-std::string folderReadOnly(const std::filesystem::path& dir);
+// The data folder takes no new file: told once, when a store opens in it.
+std::string folderReadOnlyAtOpen(const std::filesystem::path& dir);
+// A save refused while the data folder takes no new file. `restart`: the
+// store could not open its file for writing, and opens it again only at the
+// next start; else the same save goes in once the folder is writable.
+std::string folderReadOnly(const std::filesystem::path& dir, bool restart);
 
 // The store's own words are Chinese; SQLite's and the system's are not.
 bool toldInChinese(const std::string& text);

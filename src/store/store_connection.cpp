@@ -4,6 +4,7 @@
 
 #include "store/store_connection.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -24,13 +25,13 @@ namespace {
 
 const char16_t* const kTitle = u" ZORVEK";
 
+// Whether the folder takes new files (a journal, a table), asked with the
+// rights the program writes with.
 bool folderWritable(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return ::access(dir.c_str(), W_OK) == 0;
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
 }
-
-std::string readOnlyFolder(const std::filesystem::path& dir) { return file_messages::folderReadOnly(dir); }
 
 // Waits for a lock another connection holds, up to kLockWaitMs. The checks
 // of the connection's own files give way at once: each wait interrupts them.
@@ -384,13 +385,14 @@ void DataSource::open() {
   const auto file = path();
   const auto& dir = window().app().dataDir();
   const bool writable = folderWritable(dir);
-  if (!writable && !schema_.readOnly) {
-    openError_ = readOnlyFolder(dir);
-    window().app().msgBoxOnce(fromUtf8(openError_), kTitle);
-  }
+  // Saves wait for the folder to take files again; told once, unless a save
+  // is loading the store: that save tells it as its own.
+  folderReadOnly_ = !writable && !schema_.readOnly;
+  if (folderReadOnly_ && !window().app().eventSaving())
+    window().app().msgBoxOnce(fromUtf8(file_messages::folderReadOnlyAtOpen(dir)), kTitle);
   if (!std::filesystem::exists(file)) {
     if (!writable) {  // nothing to read, and nowhere to create it
-      if (openError_.empty()) openError_ = readOnlyFolder(dir);
+      openError_ = file_messages::folderReadOnly(dir, true);
       return;
     }
     createTable(file, schema_);
@@ -426,7 +428,6 @@ void DataSource::open() {
   openError_.clear();
   checkTable();
   fileReadOnly_ = sqlite3_db_readonly(db_, alias_.c_str()) == 1;
-  if (!writable && !schema_.readOnly) openError_ = readOnlyFolder(dir);
 }
 
 // The table, its fields and its indexes must all be there. Reads only.
@@ -530,12 +531,16 @@ std::string DataSource::whyNoSave() const {
     if (!m->db_) return file_messages::partnerNotOpen(m->path());
     if (!m->damage_.empty()) return file_messages::partnerDamaged(m->path());
   }
+  // A file opened for reading only stays so until the next start.
+  if (folderReadOnly_) return file_messages::folderReadOnly(window().app().dataDir(), fileReadOnly_);
   if (fileReadOnly_) return file_messages::fileReadOnly();
   return {};
 }
 
-// Asked before every write: the words are made only when it refuses.
+// Asked before every write: the words are made only when it refuses. A
+// folder found read-only may take files by now: the save then goes in.
 void DataSource::refuseUnlessSavable() {
+  if (folderReadOnly_ && folderWritable(window().app().dataDir())) folderReadOnly_ = false;
   if (const std::string why = whyNoSave(); !why.empty())
     throw std::runtime_error(file_messages::saveRefused(path(), why));
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -121,6 +123,51 @@ Fifo::~Fifo() {
   done_ = true;
   releaser_.join();
   std::filesystem::remove(path_);
+}
+
+namespace {
+
+// Root's right to write past a file's mode, in the effective set of this
+// thread: taken away (`on` false) or given back.
+bool overrideModes(bool on) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const __u32 bit = 1u << CAP_DAC_OVERRIDE;
+  if (on && !(data[0].permitted & bit)) return false;
+  data[0].effective = on ? data[0].effective | bit : data[0].effective & ~bit;
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
+  std::error_code ec;
+  mode_ = std::filesystem::status(dir_, ec).permissions();
+  if (ec) return;
+  using std::filesystem::perms;
+  std::filesystem::permissions(dir_, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                         perms::others_read | perms::others_exec, ec);
+  if (ec) return;
+  chmodded_ = true;
+  if (::geteuid() == 0) capsDropped_ = overrideModes(false);
+  // Taken for read-only only where a new file is refused.
+  const auto probe = dir_ / ".probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return;
+  }
+  ok_ = errno == EACCES;
+}
+
+void ReadOnlyFolder::undo() {
+  if (capsDropped_) overrideModes(true);
+  capsDropped_ = false;
+  std::error_code ec;
+  if (chmodded_) std::filesystem::permissions(dir_, mode_, ec);
+  chmodded_ = false;
 }
 
 }  // namespace zuvo::testing

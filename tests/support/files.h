@@ -60,4 +60,27 @@ class Fifo {
   std::thread releaser_;
 };
 
+// The folder takes no new file for this thread while the object lives, as a
+// folder a user made read-only refuses one: its mode is made r-x, and a
+// root, whom modes do not stop, writes meanwhile without its right to write
+// past them (the files in it stay writable). ok() is false where that
+// cannot be had here.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::filesystem::path dir);
+  ~ReadOnlyFolder() { undo(); }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  // The folder takes files again.
+  void undo();
+  bool ok() const { return ok_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::perms mode_{};
+  bool chmodded_ = false;
+  bool capsDropped_ = false;
+  bool ok_ = false;
+};
+
 }  // namespace zuvo::testing
