@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <random>
 #include <tuple>
 
 #include "app/FrmLexaro.h"
 #include "import/example_split.h"
 #include "platform/rich_document.h"
+#include "platform/text_file.h"
 #include "store/store_connection.h"
 #include "support/dictionary.h"
 
@@ -186,6 +188,40 @@ TEST_F(BatchImportTest, AFifoIsRefusedAtOnceByEveryBatchButton) {
     EXPECT_FALSE(w().RichTextBox1.Visible);
     EXPECT_TRUE(w().Command58.Enabled && w().Command57.Enabled && w().Command69.Enabled);
     EXPECT_FALSE(p->app().ended());
+  }
+}
+
+// A file a batch button cannot open is named once, in the heading, with
+// the reason after it, whatever the reason.
+TEST_F(BatchImportTest, AFileThatCannotBeOpenedIsNamedOnceWithTheReason) {
+  start();
+  const auto big = files.path() / "big.txt";
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, kMaxTextFileBytes + 1);  // sparse: no byte of it on the disk
+  const auto folder = files.path() / "folder.txt";
+  std::filesystem::create_directory(folder);
+  const struct {
+    const char* name;
+    std::filesystem::path path;
+    Text reason;
+  } cases[] = {
+      {"too large", big, u"超过了本程序能读入的"},
+      {"not there", files.path() / "gone.txt", u"不存在"},
+      {"a folder", folder, u"文件夹"},
+      {"no text", file("nul.txt", "uno/\xE4\xB8\x80\0\r\n"s), u"空字符"},
+  };
+  for (const auto& c : cases) {
+    for (CommandButton* button : {&w().Command58, &w().Command57, &w().Command69}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + button->name());
+      p->dialogs().messages.clear();
+      open(*button, c.path);
+      ASSERT_EQ(messages().size(), 1u);
+      EXPECT_EQ(messages()[0].rfind(u"批量文件无法打开：" + fromUtf8(c.path.string()) + u"\r\n", 0), 0u)
+          << toUtf8(messages()[0]);
+      EXPECT_EQ(timesNamed(messages()[0], c.path), 1) << toUtf8(messages()[0]);
+      EXPECT_NE(messages()[0].find(c.reason), Text::npos) << toUtf8(messages()[0]);
+      EXPECT_FALSE(w().RichTextBox1.Visible);
+    }
   }
 }
 
@@ -477,7 +513,7 @@ TEST_F(BatchImportTest, AReadOnlyFileThatCannotBeWrittenBackIsReportedAndKeptAsI
   open(w().Command58, path);
   press(w().Command58);
   ASSERT_EQ(messages().size(), 1u);
-  EXPECT_NE(messages()[0].find(fromUtf8(path.string())), Text::npos) << toUtf8(messages()[0]);
+  EXPECT_EQ(timesNamed(messages()[0], path), 1) << toUtf8(messages()[0]);
   EXPECT_NE(messages()[0].find(u"只读"), Text::npos) << toUtf8(messages()[0]);
   EXPECT_EQ(readBytes(path), before);
   EXPECT_EQ(sentences().size(), 1u);
@@ -497,7 +533,7 @@ TEST_F(BatchImportTest, AReadOnlyFileThatCannotBeWrittenBackIsReportedAndKeptAsI
   std::filesystem::remove_all(files.path() / "gone");
   press(w().Command58);
   ASSERT_EQ(messages().size(), 2u);
-  EXPECT_NE(messages()[1].find(fromUtf8(inMissingFolder.string())), Text::npos);
+  EXPECT_EQ(timesNamed(messages()[1], inMissingFolder), 1) << toUtf8(messages()[1]);
   EXPECT_EQ(sentences().size(), 1u);
 }
 

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <random>
 
 #include "platform/rich_document.h"
+#include "platform/text_file.h"
 #include "support/files.h"
 #include "support/places.h"
 
@@ -154,12 +156,17 @@ TEST_F(PlaceBatchTest, TheFirstPressOpensThePanelAndCloseOrCancelChangesNothing)
   EXPECT_EQ(messages()[0].prompt.rfind(u"批量文件无法打开：", 0), 0u);
 }
 
+// Refused before it is read, as is a file too large to be held; the message
+// names the file once.
 TEST_F(PlaceBatchTest, AFifoOrAFileThatIsNoTextIsRefusedAtOnceAndLeftAsItWas) {
   const Fifo fifo(files.path() / "fifo.txt");
   const std::string binary("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
   const auto picture = writeBytes("picture.txt", binary);
   const auto withNul = writeBytes("nul.txt", fileBytes({u"Lima/利马"}) + "\0"s);
-  for (const auto& path : {fifo.path(), picture, withNul}) {
+  const auto big = files.path() / "big.txt";
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, kMaxTextFileBytes + 1);  // sparse: no byte of it on the disk
+  for (const auto& path : {fifo.path(), picture, withNul, big}) {
     SCOPED_TRACE(path.filename().string());
     messages().clear();
     if (!w->Command3.Visible) {
@@ -170,6 +177,7 @@ TEST_F(PlaceBatchTest, AFifoOrAFileThatIsNoTextIsRefusedAtOnceAndLeftAsItWas) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].prompt.rfind(u"批量文件无法打开：" + fromUtf8(path.string()) + u"\r\n", 0), 0u)
         << toUtf8(messages()[0].prompt);
+    EXPECT_EQ(timesNamed(messages()[0].prompt, path), 1) << toUtf8(messages()[0].prompt);
     EXPECT_FALSE(w->RichTextBox4.Visible);
     EXPECT_EQ(w->Command3.Caption, u"批量添加(&P)");
   }

@@ -254,6 +254,7 @@ TEST_F(ReaderTest, AFileThatCannotBeOpenedIsNamedAndThePaneKeepsItsText) {
   ASSERT_EQ(p.dialogs().messages.size(), 1u);
   EXPECT_EQ(p.dialogs().messages[0].title, u" ZORVEK");
   EXPECT_EQ(p.dialogs().messages[0].prompt.rfind(u"文件无法打开：" + fromUtf8(missing.string()) + u"\r\n", 0), 0u);
+  EXPECT_EQ(timesNamed(p.dialogs().messages[0].prompt, missing), 1) << toUtf8(p.dialogs().messages[0].prompt);
   EXPECT_EQ(w.RichTextBox8.text(), u"primero");
   EXPECT_EQ(w.ReaderFile, fromUtf8(first.string()));
   EXPECT_FALSE(w.RichTextBox8.Visible);
@@ -272,6 +273,7 @@ TEST_F(ReaderTest, AFifoOrAFileThatIsNoTextIsRefusedAtOnceAndNeverWritten) {
     ASSERT_EQ(p.dialogs().messages.size(), 1u);
     EXPECT_EQ(p.dialogs().messages[0].prompt.rfind(u"文件无法打开：" + fromUtf8(f.string()) + u"\r\n", 0), 0u)
         << toUtf8(p.dialogs().messages[0].prompt);
+    EXPECT_EQ(timesNamed(p.dialogs().messages[0].prompt, f), 1) << toUtf8(p.dialogs().messages[0].prompt);
     EXPECT_FALSE(w.RichTextBox8.Visible);
     EXPECT_EQ(w.ReaderFile, u"");
   }

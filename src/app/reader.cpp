@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/FrmLexaro.h"
+#include "platform/text_file.h"
 
 namespace zuvo {
 
@@ -67,7 +68,7 @@ void FrmLexaro::Command29_Click() {
     RichTextBox8.LoadFile(toUtf8(file));
   } catch (const std::exception& e) {
     // The pane keeps its text and the reader its file.
-    message(u"文件无法打开：" + file + u"\r\n" + fromUtf8(e.what()));
+    message(u"文件无法打开：" + file + u"\r\n" + fromUtf8(reasonOf(e)));
     return;
   }
   ReaderFile = file;

@@ -4,6 +4,7 @@
 // nothing.
 
 #include "app/FrmLexaro.h"
+#include "platform/text_file.h"
 
 namespace zuvo {
 
@@ -20,7 +21,7 @@ void FrmLexaro::openBatchFile(CommandButton& pressed, TextView secondCaption) {
   try {
     batchText_.open(RichTextBox1, file);
   } catch (const std::exception& e) {
-    message(u"批量文件无法打开：" + file + u"\r\n" + fromUtf8(e.what()));
+    message(u"批量文件无法打开：" + file + u"\r\n" + fromUtf8(reasonOf(e)));
     return;
   }
   pressed.Caption = Text(secondCaption);
@@ -40,7 +41,7 @@ bool FrmLexaro::writeBackBatchFile() {
   } catch (const std::exception& e) {
     Label8.BackColor = kButtonFace;
     batchPressStopped_ = true;
-    message(u"批量文件无法写回：" + batchText_.file() + u"\r\n" + fromUtf8(e.what()));
+    message(u"批量文件无法写回：" + batchText_.file() + u"\r\n" + fromUtf8(reasonOf(e)));
     return false;
   }
   return true;

@@ -10,6 +10,7 @@
 
 #include "places/place_window.h"
 #include "platform/design.h"
+#include "platform/text_file.h"
 
 namespace zuvo {
 
@@ -104,7 +105,7 @@ void frm世界地名::Command3_Click() {
   try {
     placeBatchText_.open(RichTextBox4, file);
   } catch (const std::exception& e) {
-    app().msgBox(u"批量文件无法打开：" + file + u"\r\n" + fromUtf8(e.what()), u" ZORVEK");
+    app().msgBox(u"批量文件无法打开：" + file + u"\r\n" + fromUtf8(reasonOf(e)), u" ZORVEK");
     return;
   }
   RichTextBox4.Width = 9400;
@@ -190,7 +191,7 @@ bool frm世界地名::saveBackPlaceFile() {
   try {
     placeBatchText_.writeBack(RichTextBox4);
   } catch (const std::exception& e) {
-    app().msgBox(u"批量文件无法写回：" + placeBatchText_.file() + u"\r\n" + fromUtf8(e.what()), u" ZORVEK");
+    app().msgBox(u"批量文件无法写回：" + placeBatchText_.file() + u"\r\n" + fromUtf8(reasonOf(e)), u" ZORVEK");
     return false;
   }
   return true;

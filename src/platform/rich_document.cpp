@@ -645,13 +645,8 @@ class RtfReader {
 
 // --- Files -------------------------------------------------------------------
 
-std::runtime_error fileError(std::string_view what, const std::filesystem::path& file, int err) {
-  std::string msg(what);
-  msg += ' ';
-  msg += file.string();
-  msg += "：";
-  msg += fileErrorReason(err);
-  return std::runtime_error(msg);
+FileError fileError(std::string_view what, const std::filesystem::path& file, int err) {
+  return FileError(what, file, fileErrorReason(err));
 }
 
 // Line ends LF, CR and CR LF become CR LF. CRs directly before a CR LF are
@@ -702,7 +697,7 @@ RichDocument plainDocument(const std::filesystem::path& file, std::string_view b
   try {
     doc.text = withCrLf(decodeTextFile(bytes));
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error("无法读取 " + file.string() + "：" + e.what());
+    throw FileError("无法读取", file, e.what());
   }
   doc.formats.assign(static_cast<int64_t>(doc.text.size()), plain);
   return doc;
@@ -757,21 +752,19 @@ RichDocument loadRichFile(const std::filesystem::path& file, const CharFormat& p
     try {
       doc = readRtf(bytes, plain);
     } catch (const DamagedRtf& e) {
-      throw std::runtime_error("无法读取 " + file.string() + "：RTF 格式无法读懂（" + e.what() +
-                               "）。请在文字处理软件中把它另存为纯文本后再打开。");
+      throw FileError("无法读取", file,
+                      std::string("RTF 格式无法读懂（") + e.what() + "）。请在文字处理软件中把它另存为纯文本后再打开。");
     }
     if (!doc) doc = plainDocument(file, bytes, plain);
     // Rich text whose characters could not all be read, or that carries
     // control characters, would not come back whole from a save.
     else if (holdsBinary(doc->text))
-      throw std::runtime_error("无法读取 " + file.string() +
-                               "：这个 RTF 文件中有无法读出的字符。请在文字处理软件中把它另存为 UTF-8 或 GBK "
-                               "文本后再打开。");
+      throw FileError("无法读取", file,
+                      "这个 RTF 文件中有无法读出的字符。请在文字处理软件中把它另存为 UTF-8 或 GBK 文本后再打开。");
     if (stamp) *stamp = read.stamp;
     return std::move(*doc);
   } catch (const std::bad_alloc&) {
-    throw std::runtime_error("无法读取 " + file.string() +
-                             "：内存不足，装不下这个文件的文字。请关闭其他程序后再试，或把文件分成几个较小的文件。");
+    throw FileError("无法读取", file, "内存不足，装不下这个文件的文字。请关闭其他程序后再试，或把文件分成几个较小的文件。");
   }
 }
 
@@ -780,7 +773,7 @@ void saveRichFile(const std::filesystem::path& file, const RichDocument& doc) {
   try {
     rtf = writeRtf(doc);
   } catch (const std::bad_alloc&) {
-    throw std::runtime_error("无法保存 " + file.string() + "：内存不足，文件未改动。请关闭其他程序后再试。");
+    throw FileError("无法保存", file, "内存不足，文件未改动。请关闭其他程序后再试。");
   }
   writeFileAtomically(file, rtf);
 }
@@ -792,7 +785,7 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
   // A file the user made read-only is not replaced behind their back (the
   // rename would do it, whatever the file's own permissions say).
   if (replacing && (old.st_mode & 0222) == 0)
-    throw std::runtime_error("无法保存 " + file.string() + "：文件是只读的，本程序不会覆盖它。请取消文件的只读属性后再试。");
+    throw FileError("无法保存", file, "文件是只读的，本程序不会覆盖它。请取消文件的只读属性后再试。");
 
   std::filesystem::path temp;
   const int fd = createTempFile(file, temp);

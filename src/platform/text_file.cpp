@@ -84,8 +84,8 @@ Text checked(Text t) {
                            "或把它另存为 UTF-8 或 GBK 文本后再打开。");
 }
 
-std::runtime_error notOpened(const std::filesystem::path& file, const std::string& reason) {
-  return std::runtime_error("无法打开 " + file.string() + "：" + reason);
+FileError notOpened(const std::filesystem::path& file, const std::string& reason) {
+  return FileError("无法打开", file, reason);
 }
 
 int64_t modifiedNs(const struct stat& st) {
@@ -133,6 +133,14 @@ std::string fileErrorReason(int err) {
     default:
       return "系统拒绝了这个操作（错误码 " + std::to_string(err) + "）。请检查文件和磁盘后再试。";
   }
+}
+
+FileError::FileError(std::string_view action, const std::filesystem::path& file, std::string reason)
+    : std::runtime_error(std::string(action) + " " + file.string() + "：" + reason), reason_(std::move(reason)) {}
+
+std::string reasonOf(const std::exception& e) {
+  if (const auto* f = dynamic_cast<const FileError*>(&e)) return f->reason();
+  return e.what();
 }
 
 FileStamp stampOf(int64_t size, int64_t modified, std::string_view bytes) {
@@ -185,7 +193,7 @@ FileBytes readWholeFile(const std::filesystem::path& file) {
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      throw std::runtime_error("无法读取 " + file.string() + "：" + fileErrorReason(err));
+      throw FileError("无法读取", file, fileErrorReason(err));
     }
     bytes.size += static_cast<size_t>(n);
   }

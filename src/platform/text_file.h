@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,22 @@ bool fileIsUnchanged(const std::filesystem::path& file, const FileStamp& stamp);
 // The reason for a failed file operation (an errno value) in Chinese, with
 // what the user can do about it.
 std::string fileErrorReason(int err);
+
+// A file that could not be read or written: what() names the file with the
+// reason ("无法打开 <file>：<reason>"); a message that names the file in a
+// heading of its own gives reason() alone.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::string_view action, const std::filesystem::path& file, std::string reason);
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// A failure's words without the file's name where the failure names it
+// (a FileError); any other failure's own words.
+std::string reasonOf(const std::exception& e);
 
 // Decodes the bytes of a plain-text file. A byte-order mark names UTF-8,
 // UTF-16LE or UTF-16BE. Without one the bytes are read as strict UTF-8 or

@@ -125,6 +125,13 @@ Fifo::~Fifo() {
   std::filesystem::remove(path_);
 }
 
+int timesNamed(TextView message, const std::filesystem::path& file) {
+  const Text name = fromUtf8(file.string());
+  int n = 0;
+  for (size_t at = message.find(name); at != TextView::npos; at = message.find(name, at + name.size())) ++n;
+  return n;
+}
+
 namespace {
 
 // Root's right to write past a file's mode, in the effective set of this

@@ -32,6 +32,9 @@ std::vector<std::string> tableRows(const std::filesystem::path& file, const std:
 // failure is fatal to the caller under ASSERT_NO_FATAL_FAILURE.
 void execOn(const std::filesystem::path& file, const std::string& sql);
 
+// How often a message names the file (its whole path).
+int timesNamed(TextView message, const std::filesystem::path& file);
+
 std::string readBytes(const std::filesystem::path& file);
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
