@@ -361,12 +361,40 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
   }
 }
 
+// A data folder that takes no new file from the start is told once, as the
+// program starts, as the folder; a save is refused as the folder's, with
+// what was typed kept and no restart asked for, and the same press saves
+// once the folder takes files again.
+TEST(FileFailuresTest, AFolderReadOnlyFromTheStartIsToldOnceAndASaveGoesInOnceItTakesFiles) {
+  TempDir folder;
+  writeDictionary(folder.path(), {{u"你好。", u"Hola."}});
+  const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+  ReadOnlyFolder readOnly(folder.path());
+  if (!readOnly.ok()) GTEST_SKIP() << "a folder cannot be made read-only here";
+  SentencePanel panel(folder.path());
+  const auto& messages = panel.q.dialogs().messages;
+  ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+  EXPECT_EQ(missingWords(messages[0].prompt, {u"数据文件夹是只读的", fromUtf8(folder.path().string())}), "");
+  EXPECT_EQ(messages[0].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[0].prompt);
+  ASSERT_NO_FATAL_FAILURE(panel.type());
+  panel.save();
+  ASSERT_EQ(messages.size(), 2u) << prompts(messages);
+  EXPECT_EQ(missingWords(messages[1].prompt, {u"无法保存", u"数据文件夹是只读的", u"再保存一次", u"输入的内容都还在"}), "");
+  EXPECT_EQ(messages[1].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[1].prompt);
+  EXPECT_EQ(panel.typed(), u"新句子。");
+  EXPECT_EQ(panel.pairs(folder.path()), before);
+  readOnly.undo();
+  panel.save();
+  EXPECT_EQ(messages.size(), 2u) << prompts(messages);
+  EXPECT_EQ(panel.pairs(folder.path()), panel.saved(before));
+}
+
 // Every failure SQLite can report is told in Chinese, with the file, what to
 // do, and SQLite's words only in brackets; a save's message says that what
 // was typed is kept.
 TEST(FileFailuresTest, EveryResultCodeIsToldInChineseWithSqlitesWordsInBrackets) {
   const std::filesystem::path file = "/data/zuvo/XHKA.db";
-  for (int rc : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_READONLY,
+  for (int rc : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_READONLY, SQLITE_READONLY_DIRECTORY,
                  SQLITE_READONLY_DBMOVED, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_NOMEM, SQLITE_CORRUPT, SQLITE_NOTADB,
                  SQLITE_CONSTRAINT_TRIGGER, SQLITE_ERROR, SQLITE_MISUSE}) {
     for (bool saving : {true, false}) {
