@@ -1,5 +1,6 @@
 #include "desktop/busy_input.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QInputEvent>
@@ -76,6 +77,9 @@ void BusyInput::settle() {
   settling_ = true;
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   settling_ = false;
+  // The input held back is read already: without a wake the event loop
+  // would leave it until the window system next sends something.
+  if (auto* loop = QAbstractEventDispatcher::instance()) loop->wakeUp();
 }
 
 bool BusyInput::givenWhileShown(uint32_t stamp, uint32_t at) {
