@@ -811,13 +811,24 @@ TEST_F(DesktopMainWindowTest, AWaitForAnotherProgramShowsTheBusyPointerAndTakesN
 // A key stamped by the window system at `stamp` (milliseconds of its
 // clock), sent to `to` as the window system delivers it: queued until the
 // program next takes input.
-void postKey(QObject& to, Qt::Key key, const QString& text, uint32_t stamp) {
-  for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-    auto* e = new QKeyEvent(t, key, Qt::NoModifier, text);
-    e->setTimestamp(stamp);
-    QCoreApplication::postEvent(&to, e);
-  }
+void postKey(QObject& to, QEvent::Type type, Qt::Key key, const QString& text, uint32_t stamp) {
+  auto* e = new QKeyEvent(type, key, Qt::NoModifier, text);
+  e->setTimestamp(stamp);
+  QCoreApplication::postEvent(&to, e);
 }
+
+// The keys a widget gets, pressed and let go, as "+a" and "-a".
+class KeyLog : public QObject {
+ public:
+  QString log;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+      log += (e->type() == QEvent::KeyPress ? "+" : "-") + static_cast<QKeyEvent*>(e)->text();
+    return false;
+  }
+};
 
 // Input is told given while the busy sign showed by the window system's
 // stamp: on a local display a moment of the program's own clock; on another
@@ -859,11 +870,15 @@ TEST_F(DesktopMainWindowTest, InputGivenWhileTheBusySignShowedIsToldByItsStamp) 
 }
 
 // A key typed during a wait, before the busy sign shows, is taken once the
-// program answers, after the event: only what was typed while the sign
-// showed is dropped. The other program lets go as the sign shows.
+// program answers, after the event, and its release with it though the key
+// was let go under the sign; a key typed while the sign showed is dropped,
+// its release too though that came after the sign went. The other program
+// lets go as the sign shows.
 TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedWhileItShowsIsDropped) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   BoxView& input = box(main->RichTextBox16);
+  KeyLog keys;
+  input.installEventFilter(&keys);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
@@ -872,15 +887,20 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
   int signs = 0;
   d->app().onBusy = [&](bool on) {
     shown(on);
-    if (!on) return;
+    if (!on) {
+      postKey(input, QEvent::KeyRelease, Qt::Key_Z, "z", BusyInput::now());
+      return;
+    }
     ++signs;
-    postKey(input, Qt::Key_Z, "z", BusyInput::now());  // on the frozen window, under the busy pointer
+    // On the frozen window, under the busy pointer.
+    postKey(input, QEvent::KeyRelease, Qt::Key_A, "a", BusyInput::now());
+    postKey(input, QEvent::KeyPress, Qt::Key_Z, "z", BusyInput::now());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   };
   // Typed while the save waits, well before the sign's delay is over.
   std::thread early([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    postKey(input, Qt::Key_A, "a", BusyInput::now());
+    postKey(input, QEvent::KeyPress, Qt::Key_A, "a", BusyInput::now());
   });
   event([&] {
     main->Data1.AddNew();
@@ -893,6 +913,7 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
   d->app().onBusy = shown;
   sqlite3_close(other);
   EXPECT_EQ(signs, 1);
+  EXPECT_EQ(keys.log.toStdString(), "+a-a");
   EXPECT_EQ(main->RichTextBox16.text(), u"a");
   EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\"", ":"),
             std::vector<std::string>{"新句子。"});

@@ -1028,6 +1028,26 @@ TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
   }
 }
 
+// The start waits for another program's lock on the sentence file as any
+// event does: the busy sign shows while it waits, and the window fills
+// once the other program lets go.
+TEST_F(StoreLocksTest, AStartBehindAnotherProgramsLockShowsTheBusySign) {
+  writeDictionary(dir.path(), {{u"你好。", u"Hola."}});
+  Program q(dir.path());
+  OtherProgram other(dir.path() / "XHKA.db", OtherProgram::Write);
+  std::vector<bool> heard;
+  q.app().busyAfter = std::chrono::milliseconds(0);
+  q.app().onBusy = [&](bool on) {
+    heard.push_back(on);
+    if (on) other.release();
+  };
+  FrmLexaro& w = startMainWindow(q);
+  q.app().onBusy = nullptr;
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
+  EXPECT_EQ(w.Text2.text(), u"你好。");
+}
+
 // Two waits for other programs in one event, each far shorter than the
 // sign's delay, with more work than the delay between them: no sign shows,
 // since each wait counts from its own start.

@@ -99,8 +99,44 @@ bool BusyInput::eventFilter(QObject*, QEvent* e) {
   if (!isInput(e->type())) return false;
   if (!e->isInputEvent()) return lastDropped_;  // an access key's shortcut, a composed text
   const auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
-  lastDropped_ = stamp == 0 ? settling_ : givenWhileShown(stamp, now());
+  int code = 0;
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) code = static_cast<QKeyEvent*>(e)->key();
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+      e->type() == QEvent::MouseButtonDblClick)
+    code = static_cast<QMouseEvent*>(e)->button();
+  const Seen seen{e->type(), stamp, code};
+  if (seen == last_) return lastDropped_;  // the same input, handed on
+  last_ = seen;
+  lastDropped_ = dropped(e, stamp);
   return lastDropped_;
+}
+
+bool BusyInput::dropped(QEvent* e, uint32_t stamp) {
+  const bool given = stamp == 0 ? settling_ : givenWhileShown(stamp, now());
+  switch (e->type()) {
+    case QEvent::KeyPress: {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if (!given && !k->isAutoRepeat()) keysDown_.insert(k->key());
+      return given;
+    }
+    case QEvent::KeyRelease: {
+      const auto* k = static_cast<QKeyEvent*>(e);
+      if (k->isAutoRepeat()) return given;
+      return keysDown_.erase(k->key()) == 0;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (!given) buttonsDown_ |= static_cast<QMouseEvent*>(e)->button();
+      return given;
+    case QEvent::MouseButtonRelease: {
+      const int button = static_cast<QMouseEvent*>(e)->button();
+      if (!(buttonsDown_ & button)) return true;
+      buttonsDown_ &= ~button;
+      return false;
+    }
+    default:
+      return given;
+  }
 }
 
 }  // namespace zuvo::desktop

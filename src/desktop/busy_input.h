@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
 
 class QEvent;
 
@@ -49,6 +50,8 @@ class BusyInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  bool dropped(QEvent* e, uint32_t stamp);
+
   struct Shown {
     uint32_t from = 0, to = 0;
     bool open = true;
@@ -61,6 +64,18 @@ class BusyInput : public QObject {
   // What became of the last stamped input event: an access key or a
   // composed text it brings along goes the same way.
   bool lastDropped_ = false;
+  // The input last judged, seen again as Qt hands it from the window to a
+  // widget and on to its parents: its type, stamp and key or button.
+  struct Seen {
+    int type = 0;
+    uint32_t stamp = 0;
+    int code = 0;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen last_;
+  // The keys and mouse buttons whose press was taken and is not let go.
+  std::set<int> keysDown_;
+  int buttonsDown_ = 0;
   bool settling_ = false;
 };
 
