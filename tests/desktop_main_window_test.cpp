@@ -897,10 +897,13 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
     postKey(input, QEvent::KeyPress, Qt::Key_Z, "z", BusyInput::now());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   };
-  // Typed while the save waits, well before the sign's delay is over.
-  std::thread early([&] {
+  // Typed while the save waits, well before the sign's delay is over. The
+  // event is made on the window's thread, as Qt makes its input events.
+  auto* early = new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  std::thread typist([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    postKey(input, QEvent::KeyPress, Qt::Key_A, "a", BusyInput::now());
+    early->setTimestamp(BusyInput::now());
+    QCoreApplication::postEvent(&input, early);
   });
   event([&] {
     main->Data1.AddNew();
@@ -908,7 +911,7 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
     main->Text2.setText(u"新句子。");
     main->Text14.setText(u"新句子。/");
   });
-  early.join();
+  typist.join();
   QCoreApplication::processEvents();
   d->app().onBusy = shown;
   sqlite3_close(other);
