@@ -37,6 +37,7 @@
 
 #include "app/FrmLexaro.h"
 #include "desktop/box_view.h"
+#include "desktop/busy_input.h"
 #include "desktop/control_views.h"
 #include "desktop/grid_view.h"
 #include "store/seed.h"
@@ -805,6 +806,161 @@ TEST_F(DesktopMainWindowTest, AWaitForAnotherProgramShowsTheBusyPointerAndTakesN
   EXPECT_EQ(main->RichTextBox16.text(), u"");
   EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\"", ":"),
             std::vector<std::string>{"新句子。"});
+}
+
+// A key stamped by the window system at `stamp` (milliseconds of its
+// clock), sent to `to` as the window system delivers it: queued until the
+// program next takes input.
+void postKey(QObject& to, QEvent::Type type, Qt::Key key, const QString& text, uint32_t stamp) {
+  auto* e = new QKeyEvent(type, key, Qt::NoModifier, text);
+  e->setTimestamp(stamp);
+  QCoreApplication::postEvent(&to, e);
+}
+
+// The keys a widget gets, pressed and let go, as "+a" and "-a".
+class KeyLog : public QObject {
+ public:
+  QString log;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+      log += (e->type() == QEvent::KeyPress ? "+" : "-") + static_cast<QKeyEvent*>(e)->text();
+    return false;
+  }
+};
+
+// Input is told given while the busy sign showed by the window system's
+// stamp: on a local display a moment of the program's own clock; on another
+// machine's clock, read through the gap learned from its input.
+TEST_F(DesktopMainWindowTest, InputGivenWhileTheBusySignShowedIsToldByItsStamp) {
+  using std::chrono::milliseconds;
+  BusyInput signs;
+  const uint32_t before = BusyInput::now();
+  std::this_thread::sleep_for(milliseconds(20));
+  signs.shown();
+  const uint32_t from = BusyInput::now();
+  std::this_thread::sleep_for(milliseconds(40));
+  const uint32_t during = BusyInput::now();
+  std::this_thread::sleep_for(milliseconds(20));
+  signs.gone();
+  std::this_thread::sleep_for(milliseconds(20));
+  const uint32_t after = BusyInput::now();
+  const uint32_t at = after + 3000;  // taken once the program answers
+  // Another machine's clock, three days behind; its first input reaches the
+  // program at once.
+  const uint32_t behind = 3u * 24 * 3600 * 1000;
+  struct Case {
+    const char* name;
+    uint32_t stamp;
+    bool dropped;
+  };
+  for (const Case& c : {Case{"given before the sign", before, false}, Case{"given as it showed", from, true},
+                        Case{"given while it showed", during, true}, Case{"given after it went", after, false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(signs.givenWhileShown(c.stamp, at), c.dropped);
+  }
+  EXPECT_FALSE(signs.givenWhileShown(from - behind - 1000, from - 1000));  // learns the gap
+  for (const Case& c : {Case{"another clock, given before the sign", before - behind, false},
+                        Case{"another clock, given while it showed", during - behind, true},
+                        Case{"another clock, given after it went", after - behind, false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(signs.givenWhileShown(c.stamp, at), c.dropped);
+  }
+}
+
+// A key typed during a wait, before the busy sign shows, is taken once the
+// program answers, after the event, and its release with it though the key
+// was let go under the sign; a key typed while the sign showed is dropped,
+// its release too though that came after the sign went. The other program
+// lets go as the sign shows.
+TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedWhileItShowsIsDropped) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  BoxView& input = box(main->RichTextBox16);
+  KeyLog keys;
+  input.installEventFilter(&keys);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  d->app().busyAfter = std::chrono::milliseconds(500);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  int signs = 0;
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    if (!on) {
+      postKey(input, QEvent::KeyRelease, Qt::Key_Z, "z", BusyInput::now());
+      return;
+    }
+    ++signs;
+    // On the frozen window, under the busy pointer.
+    postKey(input, QEvent::KeyRelease, Qt::Key_A, "a", BusyInput::now());
+    postKey(input, QEvent::KeyPress, Qt::Key_Z, "z", BusyInput::now());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  // Typed while the save waits, well before the sign's delay is over. The
+  // event is made on the window's thread, as Qt makes its input events.
+  auto* early = new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    early->setTimestamp(BusyInput::now());
+    QCoreApplication::postEvent(&input, early);
+  });
+  event([&] {
+    main->Data1.AddNew();
+    main->Data2.AddNew();
+    main->Text2.setText(u"新句子。");
+    main->Text14.setText(u"新句子。/");
+  });
+  typist.join();
+  QCoreApplication::processEvents();
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  EXPECT_EQ(signs, 1);
+  EXPECT_EQ(keys.log.toStdString(), "+a-a");
+  EXPECT_EQ(main->RichTextBox16.text(), u"a");
+  EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\"", ":"),
+            std::vector<std::string>{"新句子。"});
+}
+
+// A letter typed into the word view of a stored word while another program
+// holds the word file: the edit is saved as its event ends, and that wait
+// shows the busy pointer as any other does.
+TEST_F(DesktopMainWindowTest, AWordViewEditKeptOutByAnotherProgramShowsTheBusyPointer) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  event([&] {
+    main->Data6.AddNew();
+    main->Data7.AddNew();
+    main->Text51.setText(u"casa");
+    main->Text112.setText(u"casa");
+    main->Text113.setText(u"房子");
+    main->Text36.setText(u"casa");
+    main->Text31.setText(u"casa◆房子");
+    main->Data6.MoveFirst();
+    main->Data7.MoveFirst();
+  });
+  type(main->RichTextBox16, "casa");
+  ASSERT_TRUE(main->Text112.Visible);
+  ASSERT_TRUE(widget(main->Text112)->isVisible());
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "CKUA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  d->app().busyAfter = std::chrono::milliseconds(0);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  std::vector<std::pair<bool, std::optional<Qt::CursorShape>>> heard;
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    const QCursor* c = QGuiApplication::overrideCursor();
+    heard.emplace_back(on, c ? std::optional(c->shape()) : std::nullopt);
+    if (on) sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  QTest::keyClicks(widget(main->Text112), "x");
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  using Heard = std::pair<bool, std::optional<Qt::CursorShape>>;
+  EXPECT_EQ(heard, (std::vector<Heard>{{true, Qt::WaitCursor}, {false, std::nullopt}}));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "CKUA.db", "SELECT ZD2 FROM \"表1\"", ":"),
+            std::vector<std::string>{"xcasa"});
 }
 
 TEST_F(DesktopMainWindowTest, HelpWindowGridRowsKeysAndItsCloseButton) {

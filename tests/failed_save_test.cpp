@@ -1,9 +1,9 @@
 // A save that cannot be made: every save gesture of the program, kept out by
 // another program's read or write lock, refused by its file as a full disk
-// refuses it, or by a data folder made read-only meanwhile, leaves every window as it was before the gesture (texts,
-// captions, visibility, enabled state, focus, the stores' records), stores
-// nothing, tells why in Chinese, and the same gesture saves once the cause
-// is gone.
+// refuses it, or by a data folder made read-only meanwhile, leaves every
+// window as it was before the gesture (texts, captions, visibility, enabled
+// state, focus, the stores' records), stores nothing, tells why in Chinese, and the same gesture saves once the cause
+// is gone. While it waits for the other program, the busy sign shows.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/FrmLexaro.h"
 #include "support/dictionary.h"
@@ -116,6 +118,9 @@ TEST_P(FailedSaveTest, TheWindowIsAsBeforeTheGestureNothingIsStoredAndTheSameGes
   const auto stored = onDisk(file, g.sql);
   p->dialogs().messages.clear();
   const WindowState before = windowState(p->app());
+  // Whether the busy sign shows or goes, and the messages told by then.
+  std::vector<std::pair<bool, size_t>> heard;
+  p->app().onBusy = [&](bool on) { heard.emplace_back(on, prompts().size()); };
   {
     std::optional<HeldFile> held;
     std::optional<ReadOnlyFolder> readOnly;
@@ -129,6 +134,12 @@ TEST_P(FailedSaveTest, TheWindowIsAsBeforeTheGestureNothingIsStoredAndTheSameGes
     }
     g.press(*this);
     EXPECT_EQ(differences(before, windowState(p->app())), "");
+  }
+  p->app().onBusy = nullptr;
+  // The wait for another program showed the busy sign, gone before the
+  // message, wherever the gesture waited.
+  if (cause == Cause::ReadHeld || cause == Cause::WriteHeld) {
+    EXPECT_EQ(heard, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 0}}));
   }
   ASSERT_EQ(prompts().size(), 1u) << [&] {
     std::string all;
@@ -190,6 +201,9 @@ const Gesture kGestures[] = {
     // A letter typed into the word view is the edit, saved as the event ends.
     {"WordViewEdit", "CKUA.db", [](FailedSaveTest& t) { t.lookUp(u"casa"); },
      [](FailedSaveTest& t) { t.type(t.w().Text112, u"x"); }, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}},
+    // The same in the verb view.
+    {"VerbViewEdit", "DCK1.db", [](FailedSaveTest& t) { t.lookUp(u"vivir"); },
+     [](FailedSaveTest& t) { t.type(t.w().Text91, u"x"); }, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}},
     {"PlaceEntry", "DMK0.db",
      [](FailedSaveTest& t) { t.fillPlacePanel(u"里斯本", u"Lisboa"); },
      [](FailedSaveTest& t) { t.click(t.places().Command35); }, "SELECT ZD1 FROM \"表1\" ORDER BY ID",

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/design.h"
 #include "platform/grid.h"
@@ -612,6 +615,80 @@ TEST_F(PlatformTest, UnboundFlexGridHoldsItsOwnCells) {
   EXPECT_EQ(g.TextMatrix(5, 5), u"");
 }
 
+
+// --- the busy sign --------------------------------------------------------------
+
+// A store whose closing save waits for another program.
+struct WaitingStore : Pending {
+  explicit WaitingStore(Application& app) : app(app) { app.addPending(*this); }
+  ~WaitingStore() override { app.removePending(*this); }
+  bool commit() override {
+    if (waitAtCommit) waitAtCommit();
+    return false;
+  }
+  void savePending() override {}
+  void rollback() override {}
+  Application& app;
+  std::function<void()> waitAtCommit;
+};
+
+// A wait shows the busy sign once it has lasted the sign's delay, counted
+// from that wait's own start, not from the event's first wait; the waits of
+// the event's closing save (a box written in the event is saved as it ends)
+// are shown as the body's are; a wait outside any event shows nothing. The
+// sign goes when the event ends.
+TEST_F(PlatformTest, AWaitShowsTheBusySignOnceItHasLastedTheDelayCountedFromItsOwnStart) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  enum class Where { Body, Closing, Outside };
+  struct Case {
+    const char* name;
+    Where where;
+    std::function<void(Application&)> waits;
+    bool shown;
+  };
+  const auto turn = [](Application& app, Clock::duration age) { app.waiting(Clock::now() - age); };
+  for (const Case& c : {
+           Case{"a wait as long as the delay", Where::Body, [&](Application& a) { turn(a, 1100ms); }, true},
+           Case{"a wait shorter than the delay", Where::Body, [&](Application& a) { turn(a, 900ms); }, false},
+           Case{"two short waits with work between them", Where::Body,
+                [&](Application& a) {
+                  turn(a, 900ms);
+                  std::this_thread::sleep_for(200ms);  // work between the waits
+                  turn(a, 0ms);
+                },
+                false},
+           Case{"a wait of the event's closing save", Where::Closing, [&](Application& a) { turn(a, 1100ms); }, true},
+           Case{"a short wait of the event's closing save", Where::Closing, [&](Application& a) { turn(a, 900ms); },
+                false},
+           Case{"a wait outside any event", Where::Outside, [&](Application& a) { turn(a, 1100ms); }, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    Application& app = p.app();
+    app.busyAfter = 1s;
+    WaitingStore store(app);
+    std::vector<std::pair<bool, bool>> heard;  // on, once the event had returned
+    bool returned = false;
+    app.onBusy = [&](bool on) { heard.emplace_back(on, returned); };
+    if (c.where == Where::Closing) store.waitAtCommit = [&] { c.waits(app); };
+    if (c.where == Where::Outside) {
+      c.waits(app);
+    } else {
+      p.event([&] {
+        if (c.where == Where::Body) c.waits(app);
+      });
+    }
+    returned = true;
+    store.waitAtCommit = nullptr;
+    if (c.shown) {
+      EXPECT_EQ(heard, (std::vector<std::pair<bool, bool>>{{true, false}, {false, false}}));
+    } else {
+      EXPECT_TRUE(heard.empty());
+    }
+    EXPECT_FALSE(app.busy());
+    app.onBusy = nullptr;
+  }
+}
 
 // --- a failed save -------------------------------------------------------------
 

@@ -888,37 +888,58 @@ struct HeldCheck {
 
 // While the window's thread waits for another program, or for a file check
 // a save must see first, the front end hears that the program is busy, and
-// hears it end once the event has ended, before any message is shown. The
-// other program lets go when the sign is shown, so no case hangs on the
-// clock: the sign's delay is set to nothing, or to an hour for a wait that
-// must show nothing.
+// hears it end once the event has ended, before any message is shown. An
+// edit typed into the word or the verb view is saved as its event ends:
+// that wait is shown too. The other program lets go when the sign is shown,
+// so no case hangs on the clock: the sign's delay is set to nothing, or to
+// an hour for a wait that must show nothing.
 TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
   enum class Wait { WriteLock, Read, Check, Never };
+  enum class Gesture { Save, Lookup, WordViewEdit, VerbViewEdit };
   struct Case {
     const char* name;
     Wait wait;
-    bool save;  // else a lookup
+    Gesture gesture;
     std::chrono::steady_clock::duration busyAfter;
     bool shown;
+    const char* file = "XHKA.db";
   };
   const auto now = std::chrono::milliseconds(0);
   const auto hour = std::chrono::hours(1);
-  for (const Case& c : {Case{"a save behind a write lock", Wait::WriteLock, true, now, true},
-                        Case{"a lookup behind a write lock", Wait::WriteLock, false, now, true},
-                        Case{"a save behind another program's read", Wait::Read, true, now, true},
-                        Case{"a first save waiting for its file's check", Wait::Check, true, now, true},
-                        Case{"a wait shorter than the sign's delay", Wait::WriteLock, true, hour, false},
-                        Case{"a lock held past the wait", Wait::Never, true, now, true}}) {
+  for (const Case& c : {Case{"a save behind a write lock", Wait::WriteLock, Gesture::Save, now, true},
+                        Case{"a lookup behind a write lock", Wait::WriteLock, Gesture::Lookup, now, true},
+                        Case{"a save behind another program's read", Wait::Read, Gesture::Save, now, true},
+                        Case{"a first save waiting for its file's check", Wait::Check, Gesture::Save, now, true},
+                        Case{"a wait shorter than the sign's delay", Wait::WriteLock, Gesture::Save, hour, false},
+                        Case{"a lock held past the wait", Wait::Never, Gesture::Save, now, true},
+                        Case{"a word view edit behind a write lock", Wait::WriteLock, Gesture::WordViewEdit, now, true,
+                             "CKUA.db"},
+                        Case{"a verb view edit behind a write lock", Wait::WriteLock, Gesture::VerbViewEdit, now, true,
+                             "DCK1.db"},
+                        Case{"a word view edit held past the wait", Wait::Never, Gesture::WordViewEdit, now, true,
+                             "CKUA.db"}}) {
     SCOPED_TRACE(c.name);
     TempDir folder;
-    writeDictionary(folder.path(), {{u"你好。", u"Hola."}});
+    writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
+                    {{u"casa", u"casa", u"房子", u""}});
     HeldCheck::released = c.wait != Wait::Check;
     checkProgressForTests = &HeldCheck::progress;
     Program q(folder.path());
     FrmLexaro& w = startMainWindow(q);
+    // The entry on show whose view is edited, and its meaning's editor open.
+    const bool viewEdit = c.gesture == Gesture::WordViewEdit || c.gesture == Gesture::VerbViewEdit;
+    if (viewEdit) {
+      ASSERT_TRUE(q.user().type(w.RichTextBox16, c.gesture == Gesture::WordViewEdit ? u"casa" : u"vivir"));
+      if (c.gesture == Gesture::WordViewEdit) {
+        ASSERT_TRUE(q.user().click(w.RichTextBox15, 1));
+        ASSERT_TRUE(w.Text113.Visible);
+      } else {
+        ASSERT_EQ(w.Text91.text(), u"住");
+      }
+    }
     std::optional<OtherProgram> other;
     if (c.wait != Wait::Check)
-      other.emplace(folder.path() / "XHKA.db", c.wait == Wait::Read ? OtherProgram::Read : OtherProgram::Write);
+      other.emplace(folder.path() / c.file, c.wait == Wait::Read ? OtherProgram::Read : OtherProgram::Write);
     struct Heard {
       bool on, inEvent, bodyDone;
       size_t messages;
@@ -940,22 +961,33 @@ TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         other->release();
       });
-    q.event([&] {
-      if (c.save) {
-        w.Data1.AddNew();
-        w.Data2.AddNew();
-        w.Text2.setText(u"新句子。");
-        w.Text3.setText(u"Frase nueva.");
-        w.Text14.setText(u"新句子。/Frase nueva.");
-        w.Data1.MoveLast();
-        w.Data2.MoveLast();
-      } else {
-        w.Data1.setIndex("ID");
-        w.Data1.Seek("=", u"1");
-        EXPECT_EQ(w.Text2.text(), u"你好。");
-      }
-      bodyDone = true;
-    });
+    switch (c.gesture) {
+      case Gesture::Save:
+        q.event([&] {
+          w.Data1.AddNew();
+          w.Data2.AddNew();
+          w.Text2.setText(u"新句子。");
+          w.Text3.setText(u"Frase nueva.");
+          w.Text14.setText(u"新句子。/Frase nueva.");
+          w.Data1.MoveLast();
+          w.Data2.MoveLast();
+          bodyDone = true;
+        });
+        break;
+      case Gesture::Lookup:
+        q.event([&] {
+          w.Data1.setIndex("ID");
+          w.Data1.Seek("=", u"1");
+          EXPECT_EQ(w.Text2.text(), u"你好。");
+          bodyDone = true;
+        });
+        break;
+      case Gesture::WordViewEdit:
+      case Gesture::VerbViewEdit:
+        // The letter typed is the whole event; it is saved as the event ends.
+        EXPECT_TRUE(q.user().type(c.gesture == Gesture::WordViewEdit ? static_cast<Control&>(w.Text113) : w.Text91, u"x"));
+        break;
+    }
     if (letGo.joinable()) letGo.join();
     other.reset();
     HeldCheck::released = true;
@@ -964,11 +996,12 @@ TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
     } else {
       ASSERT_EQ(heard.size(), 2u);
       EXPECT_TRUE(heard[0].on);
-      EXPECT_TRUE(heard[0].inEvent);
+      EXPECT_EQ(heard[0].inEvent, !viewEdit);  // else in the save that ends the event
       EXPECT_FALSE(heard[0].bodyDone);  // shown while it waits
+      EXPECT_EQ(heard[0].messages, 0u);
       EXPECT_FALSE(heard[1].on);
       EXPECT_EQ(heard[1].messages, 0u);  // ended before the message
-      if (c.wait != Wait::Never) {
+      if (c.wait != Wait::Never && !viewEdit) {
         EXPECT_TRUE(heard[1].bodyDone);
       }
       EXPECT_FALSE(q.app().busy());
@@ -978,13 +1011,89 @@ TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
       EXPECT_TRUE(toldInUse(q.dialogs().messages[0].prompt)) << toUtf8(q.dialogs().messages[0].prompt);
     } else {
       EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
-      if (c.save) {
+      if (c.gesture == Gesture::Save) {
         EXPECT_EQ(onDisk(folder.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID"),
                   (std::vector<std::string>{"你好。", "新句子。"}));
+      }
+      if (c.gesture == Gesture::WordViewEdit) {
+        EXPECT_EQ(onDisk(folder.path() / "CKUA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID"),
+                  std::vector<std::string>{"房子x"});
+      }
+      if (c.gesture == Gesture::VerbViewEdit) {
+        EXPECT_EQ(onDisk(folder.path() / "DCK1.db", "SELECT ZD5 FROM \"表1\" ORDER BY ID"),
+                  std::vector<std::string>{"x住"});
       }
     }
     q.app().onBusy = nullptr;
   }
+}
+
+// The start waits for another program's lock on the sentence file as any
+// event does: the busy sign shows while it waits, and the window fills
+// once the other program lets go.
+TEST_F(StoreLocksTest, AStartBehindAnotherProgramsLockShowsTheBusySign) {
+  writeDictionary(dir.path(), {{u"你好。", u"Hola."}});
+  Program q(dir.path());
+  OtherProgram other(dir.path() / "XHKA.db", OtherProgram::Write);
+  std::vector<bool> heard;
+  q.app().busyAfter = std::chrono::milliseconds(0);
+  q.app().onBusy = [&](bool on) {
+    heard.push_back(on);
+    if (on) other.release();
+  };
+  FrmLexaro& w = startMainWindow(q);
+  q.app().onBusy = nullptr;
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
+  EXPECT_EQ(w.Text2.text(), u"你好。");
+}
+
+// Two waits for other programs in one event, each far shorter than the
+// sign's delay, with more work than the delay between them: no sign shows,
+// since each wait counts from its own start.
+TEST_F(StoreLocksTest, TwoShortWaitsWithWorkBetweenThemShowNoBusySign) {
+  using namespace std::chrono_literals;
+  writeDictionary(dir.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+  Program q(dir.path());
+  FrmLexaro& w = startMainWindow(q);
+  // The files' checks are through: the saves wait for the other programs alone.
+  q.event([] {});
+  ASSERT_TRUE(waitFor([&] {
+    return w.Data1.fileChecked() && w.Data2.fileChecked() && w.Data6.fileChecked() && w.Data7.fileChecked();
+  }));
+  q.app().busyAfter = 1s;
+  int heard = 0;
+  q.app().onBusy = [&](bool) { ++heard; };
+  q.event([&] {
+    {
+      OtherProgram sentences(dir.path() / "XHKA.db", OtherProgram::Write);
+      sentences.releaseOnceWaitedFor();
+      w.Data1.AddNew();
+      w.Data2.AddNew();
+      w.Text2.setText(u"新句子。");
+      w.Text14.setText(u"新句子。/");
+      EXPECT_GT(LockWatch::refused(), 0);  // it waited
+    }
+    std::this_thread::sleep_for(1200ms);  // the work between the waits
+    {
+      OtherProgram words(dir.path() / "CKUA.db", OtherProgram::Write);
+      words.releaseOnceWaitedFor();
+      w.Data6.AddNew();
+      w.Data7.AddNew();
+      w.Text51.setText(u"mesa");
+      w.Text112.setText(u"mesa");
+      w.Text36.setText(u"mesa");
+      w.Text31.setText(u"mesa◆桌子");
+      EXPECT_GT(LockWatch::refused(), 0);  // it waited again
+    }
+  });
+  q.app().onBusy = nullptr;
+  EXPECT_EQ(heard, 0);
+  EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
+  EXPECT_EQ(onDisk(dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID"),
+            (std::vector<std::string>{"你好。", "新句子。"}));
+  EXPECT_EQ(onDisk(dir.path() / "CKUA.db", "SELECT ZD2 FROM \"表1\" ORDER BY ID"),
+            (std::vector<std::string>{"casa", "mesa"}));
 }
 
 }  // namespace

@@ -33,40 +33,6 @@ void installQtTranslations() {
   }
 }
 
-// Input given while the program waited for another program: dropped, so
-// that a press repeated on the frozen window is not taken as a second
-// gesture once it answers.
-class DropInput : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* e) override {
-    switch (e->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::MouseMove:
-      case QEvent::Wheel:
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-      case QEvent::ShortcutOverride:
-      case QEvent::Shortcut:
-      case QEvent::InputMethod:
-      case QEvent::ContextMenu:
-      case QEvent::TouchBegin:
-      case QEvent::TouchUpdate:
-      case QEvent::TouchEnd:
-      case QEvent::TouchCancel:
-      case QEvent::TabletPress:
-      case QEvent::TabletMove:
-      case QEvent::TabletRelease:
-        return true;
-      case QEvent::Close:  // the window manager's close box
-        return e->spontaneous();
-      default:
-        return false;
-    }
-  }
-};
-
 }  // namespace
 
 Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), dialogs_), user_(app_) {
@@ -149,17 +115,14 @@ void Desktop::progressTick() {
 // once; they are painted as they stand.
 void Desktop::showBusy(bool on) {
   if (on) {
+    busyInput_.shown();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (auto& [w, v] : views_)
       if (v->isVisible()) v->repaint();
     return;
   }
-  {
-    DropInput drop;
-    qApp->installEventFilter(&drop);
-    QCoreApplication::processEvents();  // what came meanwhile: input dropped, the rest taken
-    qApp->removeEventFilter(&drop);
-  }
+  busyInput_.gone();
+  busyInput_.settle();
   QApplication::restoreOverrideCursor();
   for (auto& [w, v] : views_)
     if (v->isVisible()) v->repaint();

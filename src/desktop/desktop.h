@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "desktop/busy_input.h"
 #include "desktop/qt_dialogs.h"
 #include "desktop/window_view.h"
 #include "platform/application.h"
@@ -42,6 +43,7 @@ class Desktop {
   User user_;
   std::map<const Window*, std::unique_ptr<WindowView>> views_;
   QElapsedTimer lastProgress_;
+  BusyInput busyInput_;
 };
 
 }  // namespace zuvo::desktop

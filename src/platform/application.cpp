@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/window.h"
 
@@ -89,7 +90,6 @@ bool Application::event(const std::function<void()>& body) {
   if (ended_) return false;
   if (++eventDepth_ == 1) {
     saving_ = false;
-    waitingSince_.reset();
     journal_.begin();
   }
   bool failedHere = false;
@@ -121,6 +121,7 @@ bool Application::event(const std::function<void()>& body) {
   }
   --eventDepth_;
   if (eventDepth_ == 0) {
+    const bool wasClosing = std::exchange(closing_, true);
     // Saving at the end of the event can fail too (a full disk, a file
     // another program holds): reported, and the event's work dropped.
     if (!failedHere) {
@@ -134,24 +135,22 @@ bool Application::event(const std::function<void()>& body) {
     saving_ = false;
     releaseUnloaded();
     if (afterEvent) afterEvent();
+    closing_ = wasClosing;
     endBusy();
   }
   return !ended_;
 }
 
 // A wait outside an event has no end the front end would hear of: only
-// the waits of a user event are shown.
-void Application::waiting() {
-  if (busy_ || !inEvent()) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (!waitingSince_) waitingSince_ = now;
-  if (now - *waitingSince_ < busyAfter) return;
+// the waits of a user event, its closing save among them, are shown.
+void Application::waiting(std::chrono::steady_clock::time_point since) {
+  if (busy_ || (!inEvent() && !closing_)) return;
+  if (std::chrono::steady_clock::now() - since < busyAfter) return;
   busy_ = true;
   if (onBusy) onBusy(true);
 }
 
 void Application::endBusy() {
-  waitingSince_.reset();
   if (!busy_) return;
   busy_ = false;
   if (onBusy) onBusy(false);

@@ -159,12 +159,15 @@ class Application {
   std::function<void()> onProgress;
 
   // The store waits for another program (its lock, or a file check a save
-  // must see first) and calls this on every turn of the wait. Once the event
-  // has waited busyAfter, the front end hears onBusy(true), so that the
-  // frozen window shows that the program waits; it hears onBusy(false) when
-  // the event ends, and before any dialog, so that nothing is asked under a
-  // busy pointer.
-  void waiting();
+  // must see first) and calls this on every turn of the wait, with the
+  // moment that wait began. Once a wait has lasted busyAfter, the front end
+  // hears onBusy(true), so that the frozen window shows that the program
+  // waits; each wait counts from its own start, so that short waits with
+  // work between them show nothing. The waits of an event's closing save (a
+  // box written in the event, saved as it ends) are the event's too. The
+  // front end hears onBusy(false) when the event ends, and before any
+  // dialog, so that nothing is asked under a busy pointer.
+  void waiting(std::chrono::steady_clock::time_point since);
   void endBusy();
   bool busy() const { return busy_; }
   std::function<void(bool)> onBusy;
@@ -191,7 +194,8 @@ class Application {
   int eventDepth_ = 0;
   bool ended_ = false;
   bool busy_ = false;
-  std::optional<std::chrono::steady_clock::time_point> waitingSince_;
+  // The outermost event is saving what it did and ending.
+  bool closing_ = false;
 };
 
 }  // namespace zuvo

@@ -178,11 +178,12 @@ void DataSource::awaitCheck() {
   if (!checkStarted_) startCheck();
   if (!check_ || check_->done) return;
   const int lockedOut = check_->lockedOut;
+  const auto since = std::chrono::steady_clock::now();
   check_->urgent = true;
   readTurns().wake();
   while (check_->thread.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
     if (check_->lockedOut != lockedOut) inUse(true);
-    window().app().waiting();  // the window shows it waits
+    window().app().waiting(since);  // the window shows it waits
   }
 }
 
