@@ -142,6 +142,7 @@ bool Application::event(const std::function<void()>& body) {
 // A wait outside an event has no end the front end would hear of: only
 // the waits of a user event are shown.
 void Application::waiting() {
+  if (onWait && inEvent()) onWait();
   if (busy_ || !inEvent()) return;
   const auto now = std::chrono::steady_clock::now();
   if (!waitingSince_) waitingSince_ = now;
@@ -195,6 +196,15 @@ void Application::failed(const std::exception& e) {
   if (dynamic_cast<const AlreadyTold*>(&e)) return;
   endBusy();
   dialogs_.messageBox(failureText(e, save), u" ZORVEK");
+}
+
+bool Application::keptOut() const {
+  return std::any_of(pending_.begin(), pending_.end(), [](const Pending* p) { return p->keptOut(); });
+}
+
+void Application::idle() {
+  if (ended_ || inEvent() || !keptOut()) return;
+  event([] {});
 }
 
 void Application::addPending(Pending& p) { pending_.push_back(&p); }
