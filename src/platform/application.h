@@ -136,8 +136,9 @@ class Application {
   bool keptOut() const;
   // A turn between user events, given by the front end every so often
   // while keptOut() holds: an event with no gesture, at whose beginning a
-  // store whose lock has ended opens again and the window shows it. It
-  // waits for no lock and does nothing inside another event.
+  // store whose lock has ended opens again and the window shows it. A lock
+  // that still holds is not waited for; inside another event it does
+  // nothing.
   void idle();
 
   void addPending(Pending& p);
