@@ -27,6 +27,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <QTreeView>
 #include <chrono>
 #include <filesystem>
@@ -826,6 +827,40 @@ class KeyLog : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
       log += (e->type() == QEvent::KeyPress ? "+" : "-") + static_cast<QKeyEvent*>(e)->text();
+// The program started while another program holds the sentence table's
+// write lock longer than the start waits for it.
+class DesktopLockedStartTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { qt(); }
+  void TearDown() override {
+    DesktopTest::TearDown();
+    if (other) sqlite3_close(other);
+  }
+  void holdSentenceTable() {
+    zuvo::testing::writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}});
+    ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  }
+  WindowView* startView() const {
+    const auto loaded = d->app().windows();
+    return loaded.empty() ? nullptr : d->viewOf(*loaded.front());
+  }
+  QString paneText(const Control& c) const { return static_cast<BoxView*>(view->widgetFor(c))->toPlainText(); }
+
+  sqlite3* other = nullptr;
+};
+
+// Counts the paints of every widget of one window, wherever they come from.
+class WindowPaints : public QObject {
+ public:
+  std::function<QWidget*()> window;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (e->type() == QEvent::Paint && w && window && window() && (w == window() || window()->isAncestorOf(w)))
+      ++paints;
     return false;
   }
 };
@@ -961,6 +996,82 @@ TEST_F(DesktopMainWindowTest, AWordViewEditKeptOutByAnotherProgramShowsTheBusyPo
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "CKUA.db", "SELECT ZD2 FROM \"表1\"", ":"),
             std::vector<std::string>{"xcasa"});
+// From the start's first wait the main window is on the screen, drawn as
+// Form_Load left it; the busy pointer shows on it while it waits, and the
+// message that the file is in use comes over it. Once the lock has ended the
+// sentence panes show the first pair, as a plain start shows them, with no
+// gesture; the store stands on it.
+TEST_F(DesktopLockedStartTest, TheWindowShowsWhileTheStartWaitsAndFillsOnceTheLockHasEnded) {
+  ASSERT_NO_FATAL_FAILURE(holdSentenceTable());
+  struct Seen {
+    bool shown = false, exposed = false;
+    int paints = 0;
+    std::optional<Qt::CursorShape> cursor;
+    QWidget* over = nullptr;
+    QString caption, message;
+  };
+  std::optional<Seen> atBusy, atMessage;
+  WindowPaints paints;
+  paints.window = [&]() -> QWidget* { return d ? startView() : nullptr; };
+  qt().installEventFilter(&paints);
+  auto seen = [&] {
+    Seen s;
+    if (WindowView* v = startView()) {
+      s.shown = v->isVisible();
+      s.exposed = v->windowHandle() && v->windowHandle()->isExposed();
+      s.caption = v->windowTitle();
+    }
+    s.paints = paints.paints;
+    if (const QCursor* c = QGuiApplication::overrideCursor()) s.cursor = c->shape();
+    return s;
+  };
+  std::function<void()> answer = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* m = qobject_cast<QMessageBox*>(w);
+      if (!m || !m->isVisible()) continue;
+      atMessage = seen();
+      atMessage->over = m->parentWidget();
+      atMessage->message = m->text();
+      m->button(QMessageBox::Ok)->click();
+      return;
+    }
+    QTimer::singleShot(10, answer);
+  };
+  QTimer::singleShot(0, answer);
+  d = std::make_unique<Desktop>(dir.path());
+  const std::function<void(bool)> busy = d->app().onBusy;
+  d->app().onBusy = [&](bool on) {
+    if (on && !atBusy) atBusy = seen();
+    busy(on);
+    if (on && atBusy) atBusy->cursor = QGuiApplication::overrideCursor()->shape();
+  };
+  d->start();
+  d->app().onBusy = busy;
+  qt().removeEventFilter(&paints);
+  FrmLexaro& main = d->app().form<FrmLexaro>();
+  view = d->viewOf(main);
+  ASSERT_NE(view, nullptr);
+
+  ASSERT_TRUE(atBusy);
+  EXPECT_TRUE(atBusy->shown);
+  EXPECT_TRUE(atBusy->exposed);
+  EXPECT_GT(atBusy->paints, 0);  // drawn before the pointer turned busy
+  EXPECT_EQ(atBusy->caption, toQString(kCaption));
+  EXPECT_EQ(atBusy->cursor, Qt::WaitCursor);
+  ASSERT_TRUE(atMessage);
+  EXPECT_TRUE(atMessage->shown);
+  EXPECT_EQ(atMessage->over, view);
+  EXPECT_TRUE(atMessage->message.startsWith("数据文件正被另一个程序使用，暂时无法读取：")) << atMessage->message.toStdString();
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(paneText(main.RichTextBox13), "");
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paneText(main.RichTextBox13) == "你好。"; }, 5000));
+  EXPECT_EQ(paneText(main.RichTextBox7), "Hola.");
+  d->user().click(main.Command25);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paneText(main.RichTextBox13), "再见。");
 }
 
 TEST_F(DesktopMainWindowTest, HelpWindowGridRowsKeysAndItsCloseButton) {

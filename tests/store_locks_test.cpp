@@ -570,13 +570,14 @@ void PrintTo(const KeptOutCase& c, std::ostream* os) { *os << c.name; }
 class KeptOutAtStartTest : public SaveGestures, public ::testing::WithParamInterface<KeptOutCase> {
  public:
   // The program started while the other program holds `file`, and the lock
-  // released once the start has told it.
-  void startWhileHeld(const char* file) {
-    writeDictionary(dir.path(), {{u"你好。", u"Hola."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
+  // released once the start has told it, or kept in `held`.
+  void startWhileHeld(const char* file, std::unique_ptr<OtherProgram>* held = nullptr) {
+    writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
                     {{u"casa", u"casa", u"房子", u""}});
-    OtherProgram other(dir.path() / file, OtherProgram::Write);
+    auto other = std::make_unique<OtherProgram>(dir.path() / file, OtherProgram::Write);
     p = std::make_unique<Program>(dir.path());
     f = &startMainWindow(*p);
+    if (held) *held = std::move(other);
     ASSERT_EQ(p->dialogs().messages.size(), 1u);
     const Text& told = p->dialogs().messages[0].prompt;
     EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
@@ -607,15 +608,15 @@ const KeptOutCase kKeptOut[] = {
      [](SaveGestures& t) {
        static_cast<KeptOutAtStartTest&>(t).saveSentence();
        EXPECT_EQ(onDisk(t.dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID"),
-                 (std::vector<std::string>{"你好。", "新句子。"}));
+                 (std::vector<std::string>{"你好。", "再见。", "新句子。"}));
        EXPECT_EQ(onDisk(t.dir.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID"),
-                 (std::vector<std::string>{"你好。/Hola.", "新句子。/Frase nueva."}));
+                 (std::vector<std::string>{"你好。/Hola.", "再见。/Adiós.", "新句子。/Frase nueva."}));
      }},
     {"SentenceSearchTable", "XHKB.db",
      [](SaveGestures& t) {
        static_cast<KeptOutAtStartTest&>(t).saveSentence();
        EXPECT_EQ(onDisk(t.dir.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID"),
-                 (std::vector<std::string>{"你好。/Hola.", "新句子。/Frase nueva."}));
+                 (std::vector<std::string>{"你好。/Hola.", "再见。/Adiós.", "新句子。/Frase nueva."}));
      }},
     {"VerbSearchTable", "DCK3.db",
      [](SaveGestures& t) {
@@ -633,6 +634,35 @@ const KeptOutCase kKeptOut[] = {
                  (std::vector<std::string>{"casa", "mesa"}));
      }},
 };
+
+// No gesture needed: once the lock has ended, the program's next turn
+// between events opens the group again, and the window shows what a plain
+// start over the same files shows (the sentence panes filled with the first
+// pair, the stores on their first records). While the lock holds, a turn
+// neither waits for it nor tells anything.
+TEST_P(KeptOutAtStartTest, OnceTheLockHasEndedAnIdleTurnShowsWhatAPlainStartShows) {
+  std::unique_ptr<OtherProgram> other;
+  ASSERT_NO_FATAL_FAILURE(startWhileHeld(GetParam().file, &other));
+  EXPECT_TRUE(p->app().keptOut());
+  const auto t = Clock::now();
+  p->app().idle();
+  EXPECT_LT(Clock::now() - t, std::chrono::milliseconds(kLockWaitMs / 2)) << "a turn waited for the lock";
+  EXPECT_TRUE(p->app().keptOut());
+  expectNothingMoreTold();
+
+  other.reset();
+  p->app().idle();
+  EXPECT_FALSE(p->app().keptOut());
+  Program plain(dir.path());
+  startMainWindow(plain);
+  EXPECT_EQ(differences(windowState(plain.app()), windowState(p->app())), "");
+  EXPECT_EQ(w().RichTextBox13.text(), u"你好。");
+  EXPECT_EQ(w().RichTextBox7.text(), u"Hola.");
+  // The store stands on the first pair: the next one is the second.
+  click(w().Command25);
+  EXPECT_EQ(w().RichTextBox13.text(), u"再见。");
+  expectNothingMoreTold();
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryGroup, KeptOutAtStartTest, ::testing::ValuesIn(kKeptOut),
                          [](const ::testing::TestParamInfo<KeptOutCase>& info) { return std::string(info.param.name); });

@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QThread>
+#include <QWindow>
 #include <QTranslator>
 #include <algorithm>
 
@@ -41,19 +43,59 @@ Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), dialo
   app_.afterEvent = [this] { syncAll(); };
   app_.onProgress = [this] { progressTick(); };
   app_.onBusy = [this](bool on) { showBusy(on); };
+  app_.onWait = [this] { startWaits(); };
   dialogs_.beforeModal = [this] { syncAll(); };
+  idleTurns_.setInterval(kIdleTurnMs);
+  QObject::connect(&idleTurns_, &QTimer::timeout, &idleTurns_, [this] {
+    app_.idle();
+    if (!app_.keptOut()) idleTurns_.stop();
+  });
 }
 
 Desktop::~Desktop() {
+  idleTurns_.stop();
   app_.afterEvent = nullptr;
   app_.onProgress = nullptr;
   app_.onBusy = nullptr;
+  app_.onWait = nullptr;
   dialogs_.beforeModal = nullptr;
   views_.clear();
 }
 
 void Desktop::start() {
+  starting_ = true;
   app_.event([this] { app_.form<FrmLexaro>().Show(); });
+  starting_ = false;
+}
+
+bool Desktop::showsEarly(const Window& w) const {
+  const auto loaded = app_.windows();
+  return starting_ && !loaded.empty() && loaded.front() == &w;
+}
+
+// The start waits for another program: the main window is shown at once,
+// drawn as its load has left it so far, so that the program is seen to have
+// started; the busy pointer and any message come over it.
+void Desktop::startWaits() {
+  if (!starting_) return;
+  const auto loaded = app_.windows();
+  if (loaded.empty()) return;
+  if (WindowView* v = viewOf(*loaded.front()); v && v->isVisible()) return;
+  syncAll();
+  if (WindowView* v = viewOf(*loaded.front())) drawNow(*v);
+}
+
+// Painted in the middle of an event: the window system's word that the
+// window is on the screen is awaited a short while, and input waits.
+void Desktop::drawNow(WindowView& v) {
+  QElapsedTimer t;
+  t.start();
+  while (!(v.windowHandle() && v.windowHandle()->isExposed()) && t.elapsed() < 1000) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
+  v.repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 WindowView* Desktop::viewOf(const Window& w) const {
@@ -82,7 +124,7 @@ void Desktop::syncAll() {
   }
   for (Window* w : loaded) {
     auto it = views_.find(w);
-    if (!w->Visible()) {
+    if (!w->Visible() && !showsEarly(*w)) {
       if (it != views_.end()) it->second->hide();
       continue;
     }
@@ -100,6 +142,7 @@ void Desktop::syncAll() {
       v.sync();  // the focus goes to a widget once the window is shown
     }
   }
+  if (app_.keptOut() && !idleTurns_.isActive()) idleTurns_.start();
 }
 
 // Inside one long event: the bars are repainted at once, and no user input

@@ -3,6 +3,7 @@
 // for every visible window, refreshed after each user event.
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -33,10 +34,18 @@ class Desktop {
 
   // A long handler repaints its progress bars at most this often.
   static constexpr int kProgressIntervalMs = 50;
+  // While another program's lock keeps a table out, the program is given a
+  // turn this often, so that the table shows soon after the lock ends.
+  static constexpr int kIdleTurnMs = 200;
 
  private:
   void progressTick();
   void showBusy(bool on);
+  void startWaits();
+  // The window the start loads: on the screen before its load has ended
+  // once the start waits or tells something.
+  bool showsEarly(const Window& w) const;
+  void drawNow(WindowView& v);
 
   QtDialogs dialogs_;
   Application app_;
@@ -44,6 +53,8 @@ class Desktop {
   std::map<const Window*, std::unique_ptr<WindowView>> views_;
   QElapsedTimer lastProgress_;
   BusyInput busyInput_;
+  bool starting_ = false;
+  QTimer idleTurns_;
 };
 
 }  // namespace zuvo::desktop

@@ -144,7 +144,9 @@ bool Application::event(const std::function<void()>& body) {
 // A wait outside an event has no end the front end would hear of: only
 // the waits of a user event, its closing save among them, are shown.
 void Application::waiting(std::chrono::steady_clock::time_point since) {
-  if (busy_ || (!inEvent() && !closing_)) return;
+  const bool shown = inEvent() || closing_;
+  if (onWait && shown) onWait();
+  if (busy_ || !shown) return;
   if (std::chrono::steady_clock::now() - since < busyAfter) return;
   busy_ = true;
   if (onBusy) onBusy(true);
@@ -194,6 +196,15 @@ void Application::failed(const std::exception& e) {
   if (dynamic_cast<const AlreadyTold*>(&e)) return;
   endBusy();
   dialogs_.messageBox(failureText(e, save), u" ZORVEK");
+}
+
+bool Application::keptOut() const {
+  return std::any_of(pending_.begin(), pending_.end(), [](const Pending* p) { return p->keptOut(); });
+}
+
+void Application::idle() {
+  if (ended_ || inEvent() || !keptOut()) return;
+  event([] {});
 }
 
 void Application::addPending(Pending& p) { pending_.push_back(&p); }

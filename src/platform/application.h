@@ -48,6 +48,9 @@ class Pending {
   virtual void rollback() = 0;
   // A user event begins: catch up with what other programs saved meanwhile.
   virtual void beginEvent() {}
+  // Another program's lock kept it from opening: it opens again at the
+  // beginning of an event once that lock has ended.
+  virtual bool keptOut() const { return false; }
 };
 
 // Thrown by End to stop the program at once; caught where a user event
@@ -132,6 +135,15 @@ class Application {
   bool event(const std::function<void()>& body);
   bool inEvent() const { return eventDepth_ > 0; }
 
+  // A store kept out by another program's lock waits to open again.
+  bool keptOut() const;
+  // A turn between user events, given by the front end every so often
+  // while keptOut() holds: an event with no gesture, at whose beginning a
+  // store whose lock has ended opens again and the window shows it. A lock
+  // that still holds is not waited for; inside another event it does
+  // nothing.
+  void idle();
+
   void addPending(Pending& p);
   void removePending(Pending& p);
   // Commits every store; inside an event, what the event changed so far
@@ -171,6 +183,10 @@ class Application {
   void endBusy();
   bool busy() const { return busy_; }
   std::function<void(bool)> onBusy;
+  // Hears every turn of an event's waits, from the first, before the sign's
+  // delay: the front end may show at once a window the wait keeps from
+  // being shown (the main window while the start waits).
+  std::function<void()> onWait;
   std::chrono::steady_clock::duration busyAfter = std::chrono::milliseconds(250);
 
  private:

@@ -99,4 +99,6 @@ void DataSource::beginEvent() {
   if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage(damage_)), u" ZORVEK");
 }
 
+bool DataSource::keptOut() const { return !db_ && conn_->keptOut; }
+
 }  // namespace zuvo

@@ -137,6 +137,7 @@ class DataSource : public Control, public Pending, public GridSource {
   void savePending() override;
   void rollback() override;
   void beginEvent() override;
+  bool keptOut() const override;
 
   // GridSource: the whole table in stored order.
   int64_t gridRows() override;
