@@ -37,11 +37,9 @@ std::string readOnlyFolder(const std::filesystem::path& dir) { return file_messa
 int waitForLock(void* connection, int count) {
   auto& conn = *static_cast<StoreConnection*>(connection);
   conn.gate->interruptAll();
-  const auto now = std::chrono::steady_clock::now();
-  if (count == 0) conn.lockWaitSince = now;
-  if (now - conn.lockWaitSince >= std::chrono::milliseconds(kLockWaitMs)) return 0;
+  if (conn.lockWait.over(count)) return 0;
   if (!conn.members.empty()) conn.members.front()->window().app().waiting();  // the window shows it waits
-  std::this_thread::sleep_for(std::chrono::milliseconds(count < 50 ? 1 : 5));
+  LockWait::pause(count);
   return 1;
 }
 
@@ -68,6 +66,14 @@ std::vector<StoreConnection*>& openReads() {
 }
 
 }  // namespace
+
+bool LockWait::over(int count) {
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) since = now;
+  return now - since >= std::chrono::milliseconds(kLockWaitMs);
+}
+
+void LockWait::pause(int count) { std::this_thread::sleep_for(std::chrono::milliseconds(count < 50 ? 1 : 5)); }
 
 // Runs a prepared BEGIN or COMMIT: an event's read transaction costs no parse.
 bool StoreConnection::run(sqlite3_stmt*& st, const char* sql) {
