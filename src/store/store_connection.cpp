@@ -32,11 +32,12 @@ bool folderWritable(const std::filesystem::path& dir) {
 
 std::string readOnlyFolder(const std::filesystem::path& dir) { return file_messages::folderReadOnly(dir); }
 
-// Waits for a lock another connection holds, up to kLockWaitMs. The checks
-// of the connection's own files give way at once: each wait interrupts them.
+// Waits for a lock another connection holds, up to kLockWaitMs. This
+// program's own reads beside the window are out of a save's way already:
+// the save interrupts them as it begins (CheckGate::saving), and each gives
+// way once it sees the save's write lock.
 int waitForLock(void* connection, int count) {
   auto& conn = *static_cast<StoreConnection*>(connection);
-  conn.gate->interruptAll();
   if (conn.lockWait.over(count)) return 0;
   if (!conn.members.empty()) conn.members.front()->window().app().waiting();  // the window shows it waits
   LockWait::pause(count);
