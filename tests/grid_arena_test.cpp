@@ -1,16 +1,23 @@
 // The grid mirror's arenas: blocks handed out from 2 MB aligned chunks,
 // never across a chunk's end, chunks growing and given back once nothing
-// in them is used, blocks given back handed out again, the heap once sealed, and columns filled in arena memory
-// answering as any other, also where the system refuses huge pages.
+// in them is used, blocks given back handed out again, the heap once sealed
+// or when no chunk can be mapped, chunks advised for huge pages, and
+// columns filled in arena memory answering as any other, also where the
+// system refuses huge pages.
 
 #include <gtest/gtest.h>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +133,119 @@ TEST(GridArena, HandsABlockGivenBackOutAgainAndAChunkBackOnceNothingInItIsUsed) 
   EXPECT_EQ(arena.chunks(), 0u);
 }
 
+// Sealed while its chunk has room: no block comes from that room, small or
+// large, and none maps a chunk; so the chunk goes as soon as the block
+// handed out before the seal goes.
+TEST(GridArena, ASealedArenaHandsOutNothingFromItsChunks) {
+  GridArena arena;
+  void* before = arena.allocate(64 * 1024, 1);
+  ASSERT_EQ(arena.mappedBytes(), GridArena::kHugePage);
+  arena.seal();
+  struct Case {
+    size_t bytes, align;
+    char* at = nullptr;
+  };
+  std::vector<Case> sealed = {{1, 1}, {64, 64}, {64 * 1024, 1}, {kMB, 16}, {3 * kMB, 8}};
+  for (Case& c : sealed) {
+    c.at = static_cast<char*>(arena.allocate(c.bytes, c.align));
+    std::memset(c.at, 9, c.bytes);
+    EXPECT_EQ(arena.mappedBytes(), GridArena::kHugePage) << c.bytes << " bytes mapped a chunk";
+  }
+  arena.release(before, 64 * 1024, 1);
+  EXPECT_EQ(arena.chunks(), 0u) << "a block handed out after the seal came from the chunk";
+  for (const Case& c : sealed) arena.release(c.at, c.bytes, c.align);
+}
+
+// Runs `body` in a child process of its own, which reports by its exit
+// code: true when it ran to its end and returned true. The child never
+// returns into the test run, whatever `body` throws.
+bool inChild(const std::function<bool()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    bool ok = false;
+    try {
+      ok = body();
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The flags the system keeps for the mapping that holds `at` ("" when none
+// is found): "hg" among them once it was advised for huge pages.
+std::string vmFlagsAt(const void* at) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto a = reinterpret_cast<uintptr_t>(at);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = a >= from && a < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "";
+}
+
+TEST(GridArena, AdvisesEveryChunkForHugePagesWhereTheSystemOffersThem) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled"))
+    GTEST_SKIP() << "the system has no huge pages for a process's own memory";
+  GridArena arena;
+  std::vector<Block> blocks;
+  // The first chunks of a table and one larger than any.
+  for (size_t bytes : {kMB, 3 * kMB, 7 * kMB, GridArena::kLargestChunk + kMB})
+    blocks.push_back({static_cast<char*>(arena.allocate(bytes, 1)), bytes});
+  ASSERT_EQ(arena.chunks(), 4u);
+  EXPECT_EQ(arena.advisedChunks(), arena.chunks());
+  for (const Block& b : blocks) {
+    const std::string flags = vmFlagsAt(b.at);
+    EXPECT_NE(flags.find(" hg "), std::string::npos) << "the chunk of a block of " << b.bytes << " bytes: " << flags;
+    EXPECT_NE(vmFlagsAt(b.at + b.bytes - 1).find(" hg "), std::string::npos) << "its end";
+  }
+  for (const Block& b : blocks) arena.release(b.at, b.bytes, 1);
+}
+
+// The bytes of address space the process has mapped.
+size_t mappedNow() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Address space for a block from the heap but not for a chunk, which is
+// mapped a huge page larger than it to align it: the block comes from the
+// heap, and once room is back the next block maps a chunk again. In a
+// child whose address space is bounded so.
+TEST(GridArena, ABlockComesFromTheHeapWhenNoChunkCanBeMapped) {
+  EXPECT_TRUE(inChild([] {
+    constexpr size_t bytes = 8 * kMB;
+    GridArena arena;
+    rlimit before{};
+    if (::getrlimit(RLIMIT_AS, &before) != 0) return false;
+    rlimit tight = before;
+    tight.rlim_cur = mappedNow() + bytes + kMB;
+    if (::setrlimit(RLIMIT_AS, &tight) != 0) return false;
+    char* p = static_cast<char*>(arena.allocate(bytes, 1));
+    const bool fromHeap = arena.chunks() == 0;
+    std::memset(p, 5, bytes);
+    if (::setrlimit(RLIMIT_AS, &before) != 0) return false;
+    char* q = static_cast<char*>(arena.allocate(bytes, 1));
+    const bool chunkAgain = arena.chunks() == 1;
+    std::memset(q, 6, bytes);
+    const bool kept = p[0] == 5 && p[bytes - 1] == 5;
+    arena.release(p, bytes, 1);
+    arena.release(q, bytes, 1);
+    return fromHeap && chunkAgain && kept && arena.chunks() == 0;
+  }));
+}
+
 // Cells of Spanish, Chinese and mixed text, numbered so that each differs.
 std::vector<Text> sampleCells(size_t n, size_t kind) {
   std::vector<Text> cells;
@@ -218,17 +338,8 @@ TEST(GridArena, WorksAsBeforeWhereTheSystemRefusesHugePages) {
   GridArena::setAdvise(before);
 
   // Huge pages refused for the whole process, as a system may: in a child
-  // of its own, which reports by its exit code.
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const bool refused = ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0;
-    ::_exit(refused && columnsInArenaAnswerAsTheirTexts() ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // of its own.
+  EXPECT_TRUE(inChild([] { return ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0 && columnsInArenaAnswerAsTheirTexts(); }));
 }
 
 }  // namespace

@@ -67,12 +67,12 @@ class OtherProgram {
     if (held_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     held_ = false;
   }
-  // Released as soon as the thread that calls this meets a lock; from then
-  // on the program waits for it.
-  void releaseOnceWaitedFor() {
+  // Released once the thread that calls this has met a lock and `after`
+  // has passed since; until then the program waits for it.
+  void releaseOnceWaitedFor(std::chrono::milliseconds after = {}) {
     LockWatch::watchThisThread();
-    thread_ = std::thread([this] {
-      LockWatch::waitForRefusal();
+    thread_ = std::thread([this, after] {
+      if (LockWatch::waitForRefusal()) std::this_thread::sleep_for(after);
       release();
     });
   }
@@ -264,6 +264,35 @@ TEST_F(StoreLocksTest, ALockHeldLongerThanTheWaitIsToldAsAFileInUseForReadsAndSa
   EXPECT_EQ(q.dialogs().messages.size(), 2u);
   EXPECT_EQ(onDisk(dir.path() / "XHKA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID"),
             (std::vector<std::string>{"你好。", "新句子。"}));
+}
+
+class LockWaitTest : public SaveGestures {};
+
+// A save waits 6 s for another program's lock, each time anew: kept out for
+// longer, it is told once the wait is over, neither sooner nor much later;
+// the same press made again goes in when the lock ends 5 s into its wait.
+TEST_F(LockWaitTest, ASaveWaitsSixSecondsForAnotherProgramsLockEachTimeItMeetsIt) {
+  start({{u"你好。", u"Hola."}});
+  fillSentencePanel(u"新句子。", u"Frase nueva.");
+  const auto file = dir.path() / "XHKA.db";
+  {
+    OtherProgram other(file, OtherProgram::Read);
+    const auto pressed = Clock::now();
+    click(w().Command38);
+    const auto waited = Clock::now() - pressed;
+    ASSERT_EQ(p->dialogs().messages.size(), 1u);
+    EXPECT_TRUE(toldInUse(p->dialogs().messages[0].prompt)) << toUtf8(p->dialogs().messages[0].prompt);
+    EXPECT_GE(waited, std::chrono::milliseconds(kLockWaitMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(kLockWaitMs + 2000));
+  }
+  {
+    OtherProgram other(file, OtherProgram::Read);
+    other.releaseOnceWaitedFor(std::chrono::milliseconds(kLockWaitMs - 1000));
+    click(w().Command38);
+    EXPECT_GT(LockWatch::refused(), 0);
+  }
+  EXPECT_EQ(p->dialogs().messages.size(), 1u);
+  EXPECT_EQ(onDisk(file, "SELECT ZD3 FROM \"表1\" ORDER BY ID"), (std::vector<std::string>{"你好。", "新句子。"}));
 }
 
 // --- every save keeps what was typed -------------------------------------------------
@@ -668,33 +697,73 @@ INSTANTIATE_TEST_SUITE_P(EveryGroup, KeptOutAtStartTest, ::testing::ValuesIn(kKe
                          [](const ::testing::TestParamInfo<KeptOutCase>& info) { return std::string(info.param.name); });
 
 // Still held at the next use: told again as in use, the save as a save that
-// keeps what was typed, never as a file that cannot be opened; once free,
-// the same press saves.
+// keeps what was typed, never as a file that cannot be opened nor as a
+// read; once free, the same press saves. The panel's press opens the group
+// again: it is a save from its first step.
 TEST_F(KeptOutAtStartTest, ATableStillHeldAtItsNextUseIsToldInUseAgainAndOpensOnceFree) {
-  writeDictionary(dir.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
-  {
-    OtherProgram other(dir.path() / "CKUB.db", OtherProgram::Write);
-    p = std::make_unique<Program>(dir.path());
-    f = &startMainWindow(*p);
-    ASSERT_EQ(p->dialogs().messages.size(), 1u);
-    openPanel(w().Command81);
-    click(w().Label7);
-    type(w().Text102, u"mesa");
-    type(w().Text43, u"mesa");
-    type(w().Text42, u"桌子");
-    click(w().Command83);
-    ASSERT_EQ(p->dialogs().messages.size(), 2u);
-    const Text& told = p->dialogs().messages[1].prompt;
-    EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
-    EXPECT_NE(told.find(u"暂时无法保存"), Text::npos) << toUtf8(told);
-    EXPECT_NE(told.find(fromUtf8((dir.path() / "CKUB.db").string())), Text::npos) << toUtf8(told);
-    EXPECT_TRUE(w().Text102.Visible);
-    EXPECT_EQ(w().Text102.text(), u"mesa");
+  struct Case {
+    const char* file;
+    std::function<void(KeptOutAtStartTest&)> fill;
+    CommandButton& (*press)(FrmLexaro&);
+    std::function<void(KeptOutAtStartTest&)> kept;  // what the user typed, still in its boxes
+    const char* sql;
+    std::vector<std::string> saved;
+  };
+  const Case cases[] = {
+      {"CKUB.db",
+       [](KeptOutAtStartTest& t) {
+         t.openPanel(t.w().Command81);
+         t.click(t.w().Label7);
+         t.type(t.w().Text102, u"mesa");
+         t.type(t.w().Text43, u"mesa");
+         t.type(t.w().Text42, u"桌子");
+       },
+       [](FrmLexaro& w) -> CommandButton& { return w.Command83; },
+       [](KeptOutAtStartTest& t) {
+         EXPECT_TRUE(t.w().Text102.Visible);
+         EXPECT_EQ(t.w().Text102.text(), u"mesa");
+       },
+       "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"casa", "mesa"}},
+      {"XHKA.db",
+       [](KeptOutAtStartTest& t) {
+         t.click(t.w().Command1);  // shows how to add: no sentence could be read
+         t.fillSentencePanel(u"新句子。", u"Frase nueva.");
+       },
+       [](FrmLexaro& w) -> CommandButton& { return w.Command38; },
+       [](KeptOutAtStartTest& t) {
+         EXPECT_TRUE(t.w().Text44.Visible && t.w().Text45.Visible);
+         EXPECT_EQ(t.w().Text44.text(), u"新句子。");
+         EXPECT_EQ(t.w().Text45.text(), u"Frase nueva.");
+       },
+       "SELECT ZD3 FROM \"表1\" ORDER BY ID", {"你好。", "新句子。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir folder;
+    struct Ended {
+      std::unique_ptr<Program>& p;
+      ~Ended() { p.reset(); }  // before its folder goes
+    } ended{p};
+    writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+    {
+      OtherProgram other(folder.path() / c.file, OtherProgram::Write);
+      p = std::make_unique<Program>(folder.path());
+      f = &startMainWindow(*p);
+      ASSERT_EQ(p->dialogs().messages.size(), 1u);
+      c.fill(*this);
+      ASSERT_EQ(p->dialogs().messages.size(), 1u);
+      click(c.press(w()));
+      ASSERT_EQ(p->dialogs().messages.size(), 2u);
+      const Text& told = p->dialogs().messages[1].prompt;
+      EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
+      EXPECT_NE(told.find(u"暂时无法保存"), Text::npos) << toUtf8(told);
+      EXPECT_NE(told.find(fromUtf8((folder.path() / c.file).string())), Text::npos) << toUtf8(told);
+      c.kept(*this);
+    }
+    click(c.press(w()));
+    expectNothingMoreTold(2);
+    EXPECT_EQ(onDisk(folder.path() / c.file, c.sql), c.saved);
   }
-  click(w().Command83);
-  expectNothingMoreTold(2);
-  EXPECT_EQ(onDisk(dir.path() / "CKUB.db", "SELECT ZD2 FROM \"表1\" ORDER BY ID"),
-            (std::vector<std::string>{"casa", "mesa"}));
 }
 
 // The place window opened while another program holds a place table: told,

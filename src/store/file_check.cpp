@@ -94,6 +94,15 @@ int testProgress(void* check) {
   return 0;
 }
 
+// The wait of a check a save waits for, for another program's lock: tried
+// again as often as the save tries, for as long.
+int waitAsASaveWaits(void* wait, int count) {
+  auto& w = *static_cast<LockWait*>(wait);
+  if (w.over(count)) return 0;
+  LockWait::pause(count);
+  return 1;
+}
+
 // Runs the check until it ends on its own; "" when the file is sound or
 // could not be checked (not there, locked for good: no damage of its own).
 // `urgent` and `lockedOut` as in DataSource::FileCheck.
@@ -122,7 +131,8 @@ std::string checkFile(const std::string& file, CheckGate& gate, const std::atomi
     }
     // A check a save waits for waits for another program's save in turn.
     const bool waitedFor = urgent;
-    if (waitedFor) sqlite3_busy_timeout(db, kLockWaitMs);
+    LockWait lockWait;
+    if (waitedFor) sqlite3_busy_handler(db, waitAsASaveWaits, &lockWait);
     TestProgress progress{file, urgent};
     if (checkProgressForTests.load()) sqlite3_progress_handler(db, 1, testProgress, &progress);
     std::vector<std::string> rows;

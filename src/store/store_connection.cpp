@@ -33,16 +33,15 @@ bool folderWritable(const std::filesystem::path& dir) {
   return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Waits for a lock another connection holds, up to kLockWaitMs. The checks
-// of the connection's own files give way at once: each wait interrupts them.
+// Waits for a lock another connection holds, up to kLockWaitMs. This
+// program's own reads beside the window are out of a save's way already:
+// the save interrupts them as it begins (CheckGate::saving), and each gives
+// way once it sees the save's write lock.
 int waitForLock(void* connection, int count) {
   auto& conn = *static_cast<StoreConnection*>(connection);
-  conn.gate->interruptAll();
-  const auto now = std::chrono::steady_clock::now();
-  if (count == 0) conn.lockWaitSince = now;
-  if (now - conn.lockWaitSince >= std::chrono::milliseconds(kLockWaitMs)) return 0;
-  if (!conn.members.empty()) conn.members.front()->window().app().waiting(conn.lockWaitSince);  // the window shows it waits
-  std::this_thread::sleep_for(std::chrono::milliseconds(count < 50 ? 1 : 5));
+  if (conn.lockWait.over(count)) return 0;
+  if (!conn.members.empty()) conn.members.front()->window().app().waiting(conn.lockWait.since);  // the window shows it waits
+  LockWait::pause(count);
   return 1;
 }
 
@@ -69,6 +68,14 @@ std::vector<StoreConnection*>& openReads() {
 }
 
 }  // namespace
+
+bool LockWait::over(int count) {
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) since = now;
+  return now - since >= std::chrono::milliseconds(kLockWaitMs);
+}
+
+void LockWait::pause(int count) { std::this_thread::sleep_for(std::chrono::milliseconds(count < 50 ? 1 : 5)); }
 
 // Runs a prepared BEGIN or COMMIT: an event's read transaction costs no parse.
 bool StoreConnection::run(sqlite3_stmt*& st, const char* sql) {

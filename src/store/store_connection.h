@@ -93,6 +93,17 @@ inline bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) ==
 // it gives up, in milliseconds.
 inline constexpr int kLockWaitMs = 6000;
 
+// A wait for a lock another connection holds, one try at a time as SQLite
+// asks again (`count` from 0): over once kLockWaitMs have passed since its
+// first try; a pause of a millisecond or a few between tries. SQLite's own
+// wait pauses up to 100 ms: beside another copy that saves every 100 ms it
+// can find the file locked at each try, for seconds on end.
+struct LockWait {
+  std::chrono::steady_clock::time_point since;
+  bool over(int count);
+  static void pause(int count);
+};
+
 // Lets a test hold a file's check under way: called with the file's path,
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
@@ -270,7 +281,7 @@ class StoreConnection {
   // This event met another program's lock for longer than it waits, so
   // nothing was written on the connection: the work stays pending.
   bool lockMet = false;
-  std::chrono::steady_clock::time_point lockWaitSince;
+  LockWait lockWait;
   bool opened = false;
   // Another program's lock kept this file of the connection out at its
   // opening: every store of the connection stays closed until the first use
