@@ -827,40 +827,6 @@ class KeyLog : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
       log += (e->type() == QEvent::KeyPress ? "+" : "-") + static_cast<QKeyEvent*>(e)->text();
-// The program started while another program holds the sentence table's
-// write lock longer than the start waits for it.
-class DesktopLockedStartTest : public DesktopTest {
- protected:
-  static void SetUpTestSuite() { qt(); }
-  void TearDown() override {
-    DesktopTest::TearDown();
-    if (other) sqlite3_close(other);
-  }
-  void holdSentenceTable() {
-    zuvo::testing::writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}});
-    ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-  }
-  WindowView* startView() const {
-    const auto loaded = d->app().windows();
-    return loaded.empty() ? nullptr : d->viewOf(*loaded.front());
-  }
-  QString paneText(const Control& c) const { return static_cast<BoxView*>(view->widgetFor(c))->toPlainText(); }
-
-  sqlite3* other = nullptr;
-};
-
-// Counts the paints of every widget of one window, wherever they come from.
-class WindowPaints : public QObject {
- public:
-  std::function<QWidget*()> window;
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    auto* w = qobject_cast<QWidget*>(o);
-    if (e->type() == QEvent::Paint && w && window && window() && (w == window() || window()->isAncestorOf(w)))
-      ++paints;
     return false;
   }
 };
@@ -996,6 +962,46 @@ TEST_F(DesktopMainWindowTest, AWordViewEditKeptOutByAnotherProgramShowsTheBusyPo
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(zuvo::testing::tableRows(dir.path() / "CKUA.db", "SELECT ZD2 FROM \"表1\"", ":"),
             std::vector<std::string>{"xcasa"});
+}
+
+// The program started while another program holds the sentence table's
+// write lock longer than the start waits for it.
+class DesktopLockedStartTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { qt(); }
+  void TearDown() override {
+    DesktopTest::TearDown();
+    if (other) sqlite3_close(other);
+  }
+  void holdSentenceTable() {
+    zuvo::testing::writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}});
+    ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  }
+  WindowView* startView() const {
+    const auto loaded = d->app().windows();
+    return loaded.empty() ? nullptr : d->viewOf(*loaded.front());
+  }
+  QString paneText(const Control& c) const { return static_cast<BoxView*>(view->widgetFor(c))->toPlainText(); }
+
+  sqlite3* other = nullptr;
+};
+
+// Counts the paints of every widget of one window, wherever they come from.
+class WindowPaints : public QObject {
+ public:
+  std::function<QWidget*()> window;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (e->type() == QEvent::Paint && w && window && window() && (w == window() || window()->isAncestorOf(w)))
+      ++paints;
+    return false;
+  }
+};
+
 // From the start's first wait the main window is on the screen, drawn as
 // Form_Load left it; the busy pointer shows on it while it waits, and the
 // message that the file is in use comes over it. Once the lock has ended the

@@ -2,8 +2,9 @@
 // another program's read or write lock, refused by its file as a full disk
 // refuses it, or by a data folder made read-only meanwhile, leaves every
 // window as it was before the gesture (texts, captions, visibility, enabled
-// state, focus, the stores' records), stores nothing, tells why in Chinese, and the same gesture saves once the cause
-// is gone. While it waits for the other program, the busy sign shows.
+// state, focus, the stores' records), stores nothing, tells why in Chinese,
+// and the same gesture saves once the cause is gone. While it waits for the
+// other program, the busy sign shows.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
