@@ -247,16 +247,14 @@ bool hidesWhatIsBehind(const Control& c) {
 
 }  // namespace
 
-// A caption shows whole. A label too low for its lines grows to hold them;
-// one whose lines a control in front would cut from below (a box placed
-// just under its prompt) is drawn higher, as far as the window's top, by
-// as many pixels as they would lose.
+// A caption shows whole: a label whose lines a control in front would cut
+// from below (a box placed just under its prompt) is drawn higher, as far as
+// the window's top, by as many pixels as they would lose.
 QRect LabelView::place(const Label& l, const Scale& s) {
-  QRect place = s.rect(l);
+  const QRect place = s.rect(l);
   const QString caption = captionOf(l);
   if (caption.isEmpty()) return place;
   const QRect lines = QFontMetrics(qfont(l)).boundingRect(place, captionFlags(l.Alignment), caption);
-  if (lines.bottom() > place.bottom()) place.setBottom(lines.bottom());
   int free = lines.bottom() + 1;  // the first row below the lines that nothing in front takes
   const auto& stacking = l.window().stacking();
   for (auto it = std::find(stacking.begin(), stacking.end(), &l); it != stacking.end(); ++it) {
