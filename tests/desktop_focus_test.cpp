@@ -1,7 +1,9 @@
 // The focus on the desktop (Qt offscreen): Tab walks the whole cycle of the
 // main window, of each entry panel and of the place window, and at every
 // stop the control holding the focus shows it on the screen: a caret in a
-// text box or pane, a clear frame on a button or a grid.
+// text box or pane, a clear frame on a button or a grid. On every window and
+// panel, Tab and Shift+Tab reach each control the user sees, in the order
+// the window reads.
 
 #include <gtest/gtest.h>
 

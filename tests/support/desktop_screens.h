@@ -93,17 +93,18 @@ inline Stops cat(std::initializer_list<Stops> runs) {
 }
 
 // The main window's rows above and below its work area on the lookup screen.
-inline const Stops kMainRows = {"RichTextBox16", "Command19", "Command17", "Command1", "Command24",
-                         "Command27",     "Command12", "Command3",  "Command23", "Command25"};
+inline const Stops kMainRows = {"RichTextBox16", "Command19", "Command17", "Command1",  "Command24",
+                                "Command27",     "Command12", "Command3",  "Command23", "Command25"};
 inline const Stops kBottomRows = {"Command10A", "Command21", "Command20", "Command11"};
 // The place window's details and its letter rows.
-inline const Stops kPlaceDetails = {"Text42", "Text43", "Text32", "Text46", "Text33", "Text34", "Text35", "Text36", "Text44",
-                             "Text45", "Text37", "Text38", "Text28", "Text29", "Text30", "Text31", "Text39", "Text40"};
-inline const Stops kLetterRows = {"CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF", "CommandG",
-                           "CommandH", "CommandI", "Command28", "CommandJ", "CommandK", "CommandL", "CommandM",
-                           "CommandN", "CommandO", "CommandP", "CommandQ", "CommandR", "Command49", "CommandS",
-                           "CommandT", "CommandU", "CommandV", "CommandW", "CommandX", "CommandY", "CommandZ",
-                           "Command33", "Command27"};
+inline const Stops kPlaceDetails = {"Text42", "Text43", "Text32", "Text46", "Text33", "Text34",
+                                    "Text35", "Text36", "Text44", "Text45", "Text37", "Text38",
+                                    "Text28", "Text29", "Text30", "Text31", "Text39", "Text40"};
+inline const Stops kLetterRows = {"CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF",
+                                  "CommandG", "CommandH", "CommandI", "Command28", "CommandJ", "CommandK",
+                                  "CommandL", "CommandM", "CommandN", "CommandO", "CommandP", "CommandQ",
+                                  "CommandR", "Command49", "CommandS", "CommandT", "CommandU", "CommandV",
+                                  "CommandW", "CommandX", "CommandY", "CommandZ", "Command33", "Command27"};
 
 // Every window and panel, as the user opens it.
 inline const std::vector<Screen>& screens() {
@@ -215,7 +216,7 @@ inline const std::vector<Screen>& screens() {
       "Text13", "Command2"}},
     {"HelpWindow", [](ScreenDesktopTest& t) { t.press("Command27"); t.lookAt<Frm说明1>(); },
      {"DBGrid1", "Command1"}},
-};
+  };
   // clang-format on
   return all;
 }
