@@ -1,7 +1,9 @@
 // The focus on the desktop (Qt offscreen): Tab walks the whole cycle of the
 // main window, of each entry panel and of the place window, and at every
 // stop the control holding the focus shows it on the screen: a caret in a
-// text box or pane, a clear frame on a button or a grid.
+// text box or pane, a clear frame on a button or a grid. On every window and
+// panel, Tab and Shift+Tab reach each control the user sees, in the order
+// the window reads.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "support/desktop_support.h"
 #include "support/dictionary.h"
 #include "support/places.h"
+#include "support/desktop_screens.h"
 
 namespace zuvo::desktop {
 namespace {
@@ -176,6 +179,70 @@ TEST_F(DesktopFocusEmptyPlacesTest, AnEmptyNameGridShowsTheFocus) {
   ASSERT_EQ(QApplication::focusWidget(), grid);
   EXPECT_GE(focusPixels(*grid), pixelsNeeded(*grid));
 }
+
+// --- the tab order of every window and panel -----------------------------------
+
+class DesktopTabOrderTest : public zuvo::testing::ScreenDesktopTest {
+ protected:
+  // The stops met from the focused control, one Tab (or Shift+Tab) at a
+  // time, until the focus comes back to it; nothing when it never does.
+  std::vector<std::string> walk(bool backward) {
+    Window& model = view->model();
+    Control* first = model.focused();
+    std::vector<std::string> stops;
+    if (!first) return stops;
+    Control* at = first;
+    do {
+      stops.push_back(at->name());
+      // The key goes to the widget with the focus, its release to the one
+      // that has it then, as on a real keyboard. (QTest would let Shift go
+      // in the box the key left, whose key-up takes the focus back.)
+      const Qt::Key key = backward ? Qt::Key_Backtab : Qt::Key_Tab;
+      const Qt::KeyboardModifiers shift = backward ? Qt::ShiftModifier : Qt::NoModifier;
+      QKeyEvent press(QEvent::KeyPress, key, shift);
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+      QKeyEvent release(QEvent::KeyRelease, key, shift);
+      QApplication::sendEvent(QApplication::focusWidget(), &release);
+      at = model.focused();
+    } while (at && at != first && stops.size() < 200);
+    EXPECT_EQ(at, first) << "the focus never came back to " << first->name();
+    return stops;
+  }
+};
+
+// Boxes that hand the focus on when they get it, or lie behind others and
+// take no typing: no Tab stops at them.
+const std::set<std::string> kNoStops = {"Text88", "Text120", "Text17", "Text18", "Text19", "Text41", "Text47"};
+
+TEST_P(DesktopTabOrderTest, TabAndShiftTabReachEveryControlInTheOrderTheWindowReads) {
+  const std::vector<std::string>& expected = GetParam().stops;
+  ASSERT_FALSE(expected.empty());
+  // Start where the user reads first.
+  Control* start = view->model().find(expected.front());
+  ASSERT_NE(start, nullptr);
+  d->app().event([&] { start->SetFocus(); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->model().focused(), start);
+
+  const std::vector<std::string> forward = walk(false);
+  EXPECT_EQ(forward, expected);
+  std::vector<std::string> backward(expected.rbegin(), expected.rend() - 1);
+  backward.insert(backward.begin(), expected.front());
+  EXPECT_EQ(walk(true), backward);
+
+  // Every control the user sees and could type into or press is a stop.
+  for (Control* c : view->model().controls()) {
+    QWidget* w = widget(*c);
+    if (!c->reachable() || !c->canTakeFocus() || !w || !w->isVisible() || !view->showsFocus(*c)) continue;
+    if (kNoStops.count(c->name()) || GetParam().noStops.count(c->name())) continue;
+    EXPECT_NE(std::find(forward.begin(), forward.end(), c->name()), forward.end())
+        << c->name() << " is shown and enabled, and Tab never reaches it";
+  }
+  shoot(std::string("tab_") + GetParam().name + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopTabOrderTest, ::testing::ValuesIn(zuvo::testing::screens()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zuvo::desktop

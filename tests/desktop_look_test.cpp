@@ -63,11 +63,23 @@ QString shownCaption(const QString& caption) {
 }
 
 // The checks a person makes by eye: no text cut at any side of its control.
+// A label's lines also lie clear of every control drawn in front of it
+// (outlines aside), such as a box placed just under a prompt.
 void expectWhole(const LabelView& l) {
   if (l.caption().isEmpty()) return;
   const int flags = Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignTop;
   const QRect needed = QFontMetrics(l.font()).boundingRect(l.rect(), flags, l.caption());
   EXPECT_TRUE(l.rect().contains(needed)) << "needs " << str(needed) << " in " << str(l.rect());
+  const QRect lines = needed.translated(l.pos());
+  const QObjectList& siblings = l.parentWidget()->children();
+  for (qsizetype i = siblings.indexOf(&l) + 1; i < siblings.size(); ++i) {
+    const auto* w = qobject_cast<const QWidget*>(siblings[i]);
+    if (!w || !w->isVisible() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+    const auto* front = dynamic_cast<const ControlView*>(w);
+    EXPECT_FALSE(w->geometry().intersects(lines))
+        << "lines " << str(lines) << " under " << (front ? front->control().name() : "a widget") << " at "
+        << str(w->geometry());
+  }
 }
 
 void expectWhole(const ButtonView& b) {

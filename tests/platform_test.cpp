@@ -496,6 +496,28 @@ TEST_F(PlatformTest, TabFollowsTheTabOrderOverControlsThatCanTakeTheFocus) {
   EXPECT_FALSE(p.user().tab(w()));
 }
 
+// TabIndex is a place in the window's tab order: setting it moves the control
+// there, the controls in between move one place along, and no two share one.
+TEST_F(PlatformTest, SettingATabIndexMovesTheControlThereAndTheOthersKeepTheirOrder) {
+  Probe& pr = w();
+  const auto places = [&] {
+    std::vector<int> v;
+    for (const Control* c : std::initializer_list<const Control*>{&pr.Text1, &pr.Text2, &pr.Rich1, &pr.Cover,
+                                                                   &pr.Label1, &pr.Command1})
+      v.push_back(c->TabIndex);
+    return v;
+  };
+  EXPECT_EQ(places(), (std::vector<int>{0, 1, 2, 3, 4, 5}));  // in declaration order
+  pr.Command1.TabIndex = 1;                                    // forward, past the ones between
+  EXPECT_EQ(places(), (std::vector<int>{0, 2, 3, 4, 5, 1}));
+  pr.Text1.TabIndex = 4;  // back
+  EXPECT_EQ(places(), (std::vector<int>{4, 1, 2, 3, 5, 0}));
+  pr.Rich1.TabIndex = 99;  // past the end: the last place
+  EXPECT_EQ(places(), (std::vector<int>{3, 1, 5, 2, 4, 0}));
+  pr.Rich1.TabIndex = -1;  // before the start: the first
+  EXPECT_EQ(places(), (std::vector<int>{4, 2, 0, 3, 5, 1}));
+}
+
 // The screen tells which controls would show the focus: Tab passes over the
 // others both ways, yet goes on from the focused control even when it is one.
 TEST_F(PlatformTest, TabPassesOverControlsTheScreenCannotShowTheFocusOn) {

@@ -24,7 +24,7 @@ constexpr DesignRow kDesign[] = {
     {.name = "Command11", .left = 220, .top = 210, .width = 800, .height = 420, .text = u"PLT"},
     {.name = "Label1", .left = 1200, .top = 300, .width = 1125, .height = 270, .text = u"输入内容:"},
     {.name = "Text120", .left = 2355, .top = 245, .width = 5190, .height = 359, .back = kPaneGreen, .fontSize = 10.5f},
-    {.name = "RichTextBox16", .left = 2465, .top = 300, .width = 4980, .height = 270, .back = kPaneGreen, .tabIndex = 0},
+    {.name = "RichTextBox16", .left = 2465, .top = 300, .width = 4980, .height = 270, .back = kPaneGreen},
     {.name = "Command19", .left = 7710, .top = 210, .width = 615, .height = 420, .text = u"<*>"},
     {.name = "Command17", .left = 8350, .top = 210, .width = 1330, .height = 420, .text = u"范围查询"},
     // main row
@@ -127,6 +127,36 @@ constexpr std::string_view kMultiLine[] = {
     "Text44", "Text45", "Text46", "Text47", "Text63", "Text73",  "Text90",  "Text91",  "Text112", "Text113",
     "Text114", "Text116", "Text119"};
 
+// The tab order: the input box first, then the window as it reads, row by
+// row and each row left to right, round to the input row's first button. The
+// views and panels share the work area, each reading in this order where it
+// stands.
+constexpr std::string_view kTabOrder[] = {
+    // input row, from the input box on
+    "RichTextBox16", "Command19", "Command17",
+    // main row, add mode's buttons among its own
+    "Command1", "Command24", "Command27", "Command55", "Command12", "Command56", "Command3", "Command7", "Command81",
+    "Command13", "Command23", "Command25",
+    // work area: the range result and the number answer over the panes
+    "RichTextBox3", "Text33",
+    // the word view, its panes' editors in their places
+    "Text112", "RichTextBox15", "Text113", "RichTextBox14", "Text39",
+    // the verb view
+    "Text91", "Text92", "Text93", "Text94", "Text96", "Text97", "Text90", "Text26", "Text27",
+    // the sentence add and edit panels
+    "Text44", "Text45", "Text40", "Text41",
+    // the word add and verb entry panels
+    "Text102", "Text42", "Text72", "Text46", "Text47", "Text117", "Text118", "Text43", "Text116", "Text114", "Text119",
+    // the panes, the not-found hint between them
+    "RichTextBox13", "Text32", "RichTextBox7",
+    // bottom row, the entry panels' buttons at its right
+    "Command10A", "Command8", "Command15", "Command21", "Command9", "Command38", "Command67", "Command83",
+    // small row
+    "Command20", "Command10", "Command26", "Command51", "Command29", "Command45", "Command59",
+    // the input row's first button, batch mode's buttons beside it
+    "Command11", "Command58", "Command57", "Command69",
+};
+
 }  // namespace
 
 void FrmLexaro::applyDesignState() {
@@ -141,6 +171,12 @@ void FrmLexaro::applyDesignState() {
   }
   for (std::string_view name : kMultiLine) static_cast<TextBox*>(find(name))->MultiLine = true;
   applyDesign(*this, kDesign);
+  applyTabOrder(*this, kTabOrder);
+  // The input box's frame hands the focus on as it gets it (Text120_GotFocus),
+  // and the panes' backdrop lies behind them with nothing to type in: neither
+  // is a tab stop, for a Tab onto the frame would skip ahead and a Shift+Tab
+  // be handed back to where it came from.
+  Text120.TabStop = Text88.TabStop = false;
   // The entry panels' boxes lie over the main button row they open above.
   for (TextBox* b : {&Text40, &Text41, &Text42, &Text43, &Text44, &Text45, &Text46, &Text47, &Text72, &Text102,
                      &Text114, &Text116, &Text117, &Text118, &Text119})

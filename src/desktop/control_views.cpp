@@ -1,5 +1,6 @@
 #include "desktop/control_views.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QGuiApplication>
 #include <QPainter>
@@ -199,7 +200,7 @@ LabelView::LabelView(Label& l, WindowView& view) : QWidget(&view), ControlView(l
 }
 
 void LabelView::sync() {
-  if (!syncCommon()) return;
+  if (!syncCommon(place(label_, scale()))) return;
   QString caption = toQString(label_.Caption());
   caption.replace("\r\n", "\n");
   const QColor back = qcolour(label_.BackColor, view().palette());
@@ -224,12 +225,53 @@ int LabelView::captionFlags(int alignment) {
   return Qt::TextWordWrap | Qt::TextShowMnemonic | Qt::AlignTop | alignmentFlags(alignment);
 }
 
-QRect LabelView::captionRect(const Label& l, const Scale& s) {
+namespace {
+
+QString captionOf(const Label& l) {
   QString caption = toQString(l.Caption());
   caption.replace("\r\n", "\n");
-  if (caption.isEmpty()) return {};
+  return caption;
+}
+
+// Controls drawn over a label hide what lies under them; outlines and what
+// is never drawn do not.
+bool hidesWhatIsBehind(const Control& c) {
+  switch (c.kind()) {
+    case ControlKind::Shape:
+    case ControlKind::Line:
+    case ControlKind::CommonDialog:
+    case ControlKind::DataSource: return false;
+    default: return c.Visible;
+  }
+}
+
+}  // namespace
+
+// A caption shows whole: a label whose lines a control in front would cut
+// from below (a box placed just under its prompt) is drawn higher, as far as
+// the window's top, by as many pixels as they would lose.
+QRect LabelView::place(const Label& l, const Scale& s) {
   const QRect place = s.rect(l);
-  return QFontMetrics(qfont(l)).boundingRect(place, captionFlags(l.Alignment), caption).intersected(place);
+  const QString caption = captionOf(l);
+  if (caption.isEmpty()) return place;
+  const QRect lines = QFontMetrics(qfont(l)).boundingRect(place, captionFlags(l.Alignment), caption);
+  int free = lines.bottom() + 1;  // the first row below the lines that nothing in front takes
+  const auto& stacking = l.window().stacking();
+  for (auto it = std::find(stacking.begin(), stacking.end(), &l); it != stacking.end(); ++it) {
+    if (*it == &l || !hidesWhatIsBehind(**it)) continue;
+    const QRect r = s.rect(**it);
+    if (r.left() > lines.right() || r.right() < lines.left()) continue;
+    if (r.top() > lines.top() && r.top() <= lines.bottom()) free = std::min(free, r.top());
+  }
+  const int lift = std::min(lines.bottom() + 1 - free, place.top());
+  return place.translated(0, -std::max(0, lift));
+}
+
+QRect LabelView::captionRect(const Label& l, const Scale& s) {
+  const QString caption = captionOf(l);
+  if (caption.isEmpty()) return {};
+  const QRect at = place(l, s);
+  return QFontMetrics(qfont(l)).boundingRect(at, captionFlags(l.Alignment), caption).intersected(at);
 }
 
 void LabelView::mousePressEvent(QMouseEvent* e) {

@@ -45,6 +45,9 @@ class LabelView : public QWidget, public ControlView {
   void sync() override;
   const QString& caption() const { return caption_; }
   QColor backColour() const { return back_; }
+  // Where a label is drawn in its window: its place, moved so that its
+  // caption shows whole.
+  static QRect place(const Label& l, const Scale& s);
   // Where a label's caption is drawn in its window, by the model's values;
   // empty for no caption.
   static QRect captionRect(const Label& l, const Scale& s);

@@ -70,7 +70,11 @@ bool WindowView::showsFocus(const Control& c) const {
     if (!inFront || !x || !x->isVisible() || x->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
     seen -= x->geometry();
   }
-  return !seen.isEmpty();
+  // A sliver along the edge of a control that another covers shows no focus
+  // the user could find: half the place at least must be in view.
+  int64_t shown = 0;
+  for (const QRect& r : seen) shown += int64_t(r.width()) * r.height();
+  return 2 * shown >= int64_t(spot.width()) * spot.height();
 }
 
 void WindowView::sync() {

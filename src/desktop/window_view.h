@@ -75,8 +75,8 @@ class WindowView : public QWidget {
   const Scale& scale() const { return scale_; }
   // The widget that shows a control (tests look at it).
   QWidget* widgetFor(const Control& c) const;
-  // The focus on the control would be seen: the place where its widget
-  // shows the focus is not wholly under the widgets in front of it.
+  // The focus on the control would be seen: half at least of the place
+  // where its widget shows the focus is clear of the widgets in front of it.
   bool showsFocus(const Control& c) const;
 
  protected:

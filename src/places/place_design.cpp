@@ -120,6 +120,27 @@ constexpr DesignRow kDesign[] = {
 constexpr float kLetterLefts[] = {240, 660, 1080, 1495, 1920, 2340, 2755, 3180, 3600};
 constexpr float kLetterTops[] = {4485, 4815, 5145};
 
+// The tab order: the window as it reads, row by row and each row left to
+// right. The panels stand in the upper area, each reading in this order where
+// it stands; entry boxes stand where the details they fill in stand.
+constexpr std::string_view kTabOrder[] = {
+    // the name grids, or the batch file, or the result lists in their place
+    "RichTextBox4", "DBGrid1", "RichTextBox1", "RichTextBox2", "DBGrid2", "RichTextBox6",
+    // the add panel's and modify mode's boxes
+    "Text13", "Text4", "Text14", "Text27", "Text12", "Text3", "Text21", "Text10",
+    // detail rows
+    "Text42", "Text64", "Text43", "Text32", "Text65", "Text46", "Text33", "Text57", "Text34",
+    "Text35", "Text59", "Text36", "Text44", "Text61", "Text45",
+    "Text37", "Text48", "Text38", "Text28", "Text50", "Text29", "Text30", "Text52", "Text31", "Text39", "Text54", "Text40",
+    // lower panel: the search row, then the letters with the buttons at their right
+    "Text9", "Command29", "Command40", "Command39",
+    "CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF", "CommandG", "CommandH", "CommandI", "Command28",
+    "Command35", "CommandJ", "CommandK", "CommandL", "CommandM", "CommandN", "CommandO", "CommandP", "CommandQ", "CommandR",
+    "Command49",
+    "Command3", "CommandS", "CommandT", "CommandU", "CommandV", "CommandW", "CommandX", "CommandY", "CommandZ", "Command33",
+    "Command27",
+};
+
 }  // namespace
 
 frm世界地名::frm世界地名(Application& app) : Window(app, "frm世界地名") {
@@ -134,6 +155,11 @@ frm世界地名::frm世界地名(Application& app) : Window(app, "frm世界地�
   }
   applyDesign(*this, kDesign);
   designBatchPanel();
+  applyTabOrder(*this, kTabOrder);
+  // The covers over the grids take no typing, and the add panel's captions
+  // hand the focus on to the box below them: none is a tab stop, for a Tab
+  // onto a caption would skip ahead and a Shift+Tab come back.
+  for (TextBox* b : {&Text41, &Text47, &Text17, &Text18, &Text19}) b->TabStop = false;
   for (Control* c : controls()) c->FontSize = 9;
   // The add buttons lie over the letter row.
   Command35.ZOrder();

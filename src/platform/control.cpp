@@ -45,6 +45,11 @@ void Control::SetFocus() {
 
 bool Control::hasFocus() const { return owner_.focused() == this; }
 
+TabPlace& TabPlace::operator=(int place) {
+  control_.window().moveInTabOrder(control_, place);
+  return *this;
+}
+
 // --- TextControl -------------------------------------------------------------
 
 bool TextControl::assign(TextView t) {

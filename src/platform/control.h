@@ -46,6 +46,7 @@ inline constexpr int kKeyIme = 229;  // a character composed by the input method
 
 class Window;
 class Control;
+class TabPlace;
 
 // A property of a control, read and written as a plain value. Its control
 // keeps every property's value before the first change in a user event, so
@@ -130,6 +131,22 @@ std::ostream& operator<<(std::ostream& os, const Prop<T>& p) {
     return os << p.get();
 }
 
+// A control's place in its window's tab order, counted from 0. Setting it
+// moves the control to that place: the controls from there to its old place
+// move one place along, so that no two controls share a place and the others
+// keep their order.
+class TabPlace {
+ public:
+  explicit TabPlace(Control& c);
+  operator int() const { return place_; }
+  TabPlace& operator=(int place);
+
+ private:
+  friend class Window;
+  Control& control_;
+  Prop<int> place_;
+};
+
 enum class ControlKind {
   TextBox,
   RichTextBox,
@@ -170,7 +187,8 @@ class Control : public Journaled {
   Text FontName = u"宋体";
   Prop<float> FontSize{*this, 12};
   Prop<bool> FontBold{*this, false};
-  Prop<int> TabIndex{*this, 0};
+  // The control's place in its window's tab order.
+  TabPlace TabIndex{*this};
   Prop<bool> TabStop{*this, true};
 
   // Places the control in one step.
@@ -227,6 +245,8 @@ class Control : public Journaled {
 };
 
 inline void PropBase::changing() { owner_.propChanging(); }
+
+inline TabPlace::TabPlace(Control& c) : control_(c), place_(c, 0) {}
 
 // Connects a box to a field of a table store; the store implements it.
 class FieldBinding {

@@ -20,7 +20,6 @@ void applyDesign(Window& w, std::span<const DesignRow> rows) {
     if (r.back) c->BackColor = *r.back;
     if (r.fore) c->ForeColor = *r.fore;
     if (r.fontSize > 0) c->FontSize = r.fontSize;
-    if (r.tabIndex >= 0) c->TabIndex = r.tabIndex;
     switch (c->kind()) {
       case ControlKind::CommandButton:
         static_cast<CommandButton*>(c)->Caption = Text(r.text);
@@ -39,6 +38,15 @@ void applyDesign(Window& w, std::span<const DesignRow> rows) {
       default:
         break;
     }
+  }
+}
+
+void applyTabOrder(Window& w, std::span<const std::string_view> names) {
+  int place = 0;
+  for (std::string_view name : names) {
+    Control* c = w.find(name);
+    assert(c && "tab order names no control of the window");
+    if (c) c->TabIndex = place++;
   }
 }
 

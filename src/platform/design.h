@@ -21,11 +21,14 @@ struct DesignRow {
   float fontSize = 0;  // 0 keeps the window's default
   bool locked = false;     // set, or left as the control's default
   bool multiLine = false;  // set, or left as the control's default
-  int tabIndex = -1;  // -1 keeps the declaration order
 };
 
 // Applies the rows to the window's controls, found by name. A row naming no
 // control is a programming error (asserted).
 void applyDesign(Window& w, std::span<const DesignRow> rows);
+
+// The window's tab order: the named controls first, in the order given; the
+// others after them, in the order they had.
+void applyTabOrder(Window& w, std::span<const std::string_view> names);
 
 }  // namespace zuvo

@@ -83,9 +83,19 @@ void Window::moveFocusOffUnreachable() {
 void Window::add(Control& c) {
   changing();
   controls_.push_back(&c);
-  c.TabIndex = static_cast<int>(controls_.size());
+  c.TabIndex.place_ = static_cast<int>(controls_.size()) - 1;  // last in tab order
   stacking_.push_back(&c);
   bringToFront(c);
+}
+
+void Window::moveInTabOrder(Control& c, int place) {
+  std::vector<Control*> order = controls_;
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Control* a, const Control* b) { return a->TabIndex < b->TabIndex; });
+  std::erase(order, &c);
+  const auto at = std::clamp<int64_t>(place, 0, static_cast<int64_t>(order.size()));
+  order.insert(order.begin() + at, &c);
+  for (size_t i = 0; i < order.size(); ++i) order[i]->TabIndex.place_ = static_cast<int>(i);
 }
 
 void Window::remove(Control& c) {

@@ -53,12 +53,15 @@ class Window : public Journaled {
 
  private:
   friend class Control;
+  friend class TabPlace;
   friend class Application;
   void add(Control& c);
   void remove(Control& c);
   void bringToFront(Control& c);
   void sendToBack(Control& c);
   void moveFocus(Control* to);
+  // Puts the control at that place of the tab order (TabIndex).
+  void moveInTabOrder(Control& c, int place);
   // Before the window's visibility, focus or stacking first changes in an
   // event: they are kept.
   void changing();

@@ -53,7 +53,7 @@ constexpr DesignRow kDesign[] = {
     {.name = "Command22", .left = 7400, .top = 4260, .width = 2310, .height = 570, .text = u"汉 西 转 换(&H)", .enabled = false},
     // conversion row
     {.name = "Label8", .left = 1470, .top = 5280, .width = 1000, .height = 270, .fontSize = 10.5f},
-    {.name = "Text1", .left = 2505, .top = 5225, .width = 1060, .height = 375, .back = kPaleOrange, .fontSize = 10.5f, .tabIndex = 0},
+    {.name = "Text1", .left = 2505, .top = 5225, .width = 1060, .height = 375, .back = kPaleOrange, .fontSize = 10.5f},
     {.name = "Label9", .left = 3615, .top = 5280, .width = 1050, .height = 270, .fontSize = 10.5f},
     // The result in 7.5 point: fifteen significant digits and the point show whole in the box.
     {.name = "Text2", .left = 4695, .top = 5225, .width = 1336, .height = 375, .back = kPaleOrange, .fontSize = 7.5f},
@@ -64,6 +64,24 @@ constexpr DesignRow kDesign[] = {
     {.name = "Command18", .left = 8520, .top = 5165, .width = 1200, .height = 420, .text = u"退 出(&X)"},
 };
 // clang-format on
+
+// The tab order: the input box first, then the window as it reads, row by
+// row and each row left to right, round to the button left of the input box.
+// A category button puts its grid and two edit boxes first (selectCategory).
+constexpr std::string_view kTabOrder[] = {
+    // conversion row, from the input box on
+    "Text1", "Text2", "Command7", "Command8", "Command18",
+    // category row
+    "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "Command1", "Command5", "Command6",
+    // the grid and, beside it, the blank buttons or the box in their place
+    "DBGrid1", "DBGrid2", "DBGrid3", "DBGrid4", "DBGrid5", "Command9", "Text13", "Command17",
+    "Command10", "Command19", "Command11", "Command20", "Command12", "Command21", "Command13", "Command23",
+    // the edit boxes over the grid
+    "Text3", "Text5", "Text6", "Command14", "Command24", "Text4", "Command15", "Command25",
+    "Command16", "Command26", "Command22",
+    // the conversion row's first button
+    "Command2",
+};
 
 // Field name 字段n.
 std::string field(int n) { return "字段" + std::to_string(n); }
@@ -89,6 +107,7 @@ Frm计量换算::Frm计量换算(Application& app) : Window(app, "Frm计量换�
   Width = 9900;
   Height = 5900;
   applyDesign(*this, kDesign);
+  applyTabOrder(*this, kTabOrder);
 
   Data1.bind(Text3, field(1));
   Data1.bind(Text5, field(2));
