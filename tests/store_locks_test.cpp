@@ -159,6 +159,18 @@ class WordPair : public WordPairWindow {
 
 Text longKey(int i) { return Text(60, u'词') + NumText(i); }
 
+// Begins the pair "新句子。" / "Frase nueva." in the sentence stores and
+// saves it by moving them, as the entry panel's save does.
+void saveNewSentence(FrmLexaro& w) {
+  w.Data1.AddNew();
+  w.Data2.AddNew();
+  w.Text2.setText(u"新句子。");
+  w.Text3.setText(u"Frase nueva.");
+  w.Text14.setText(u"新句子。/Frase nueva.");
+  w.Data1.MoveLast();
+  w.Data2.MoveLast();
+}
+
 void addLongWords(Program& q, int n) {
   q.event([&] {
     for (int i = 1; i <= n; ++i) q.form<WordPair>().addWord(longKey(i), Text(200, u'西') + NumText(i));
@@ -204,13 +216,7 @@ TEST_F(StoreLocksTest, ASaveAndALookupWaitForAnotherProgramsLockAndGoThroughOnce
       other.releaseOnceWaitedFor();
       if (c.save) {
         q.event([&] {
-          w.Data1.AddNew();
-          w.Data2.AddNew();
-          w.Text2.setText(u"新句子。");
-          w.Text3.setText(u"Frase nueva.");
-          w.Text14.setText(u"新句子。/Frase nueva.");
-          w.Data1.MoveLast();
-          w.Data2.MoveLast();
+          saveNewSentence(w);
         });
       } else {
         q.event([&] {
@@ -885,13 +891,7 @@ TEST_F(StoreLocksTest, TwoCopiesSavingAtOnceNeitherWaitsForTheOther) {
     ASSERT_EQ(w.MSFlexGrid1.Rows(), kPairs);
     other.emplace(dir.path(), "别的程序。", "Otro programa.");
     ASSERT_TRUE(waitFor([&] { return writeLockTaken(file); }));  // it waits for this event's reads
-    w.Data1.AddNew();
-    w.Data2.AddNew();
-    w.Text2.setText(u"新句子。");
-    w.Text3.setText(u"Frase nueva.");
-    w.Text14.setText(u"新句子。/Frase nueva.");
-    w.Data1.MoveLast();
-    w.Data2.MoveLast();
+    saveNewSentence(w);
     EXPECT_EQ(w.Text23.text(), NumText(kPairs + 2));
     ASSERT_EQ(w.MSFlexGrid1.Rows(), kPairs + 2);
     EXPECT_EQ(w.MSFlexGrid1.TextMatrix(kPairs, 1), u"别的程序。/Otro programa.");
@@ -935,13 +935,7 @@ TEST_F(StoreLocksTest, ASaveLetsGoOfItsReadsOfOtherGroupsBeforeItWaits) {
       sqlite3_close(db);
     });
     ASSERT_TRUE(waitFor([&] { return writeLockTaken(dir.path() / "CKUA.db"); }));  // it waits for this event's read
-    w.Data1.AddNew();
-    w.Data2.AddNew();
-    w.Text2.setText(u"新句子。");
-    w.Text3.setText(u"Frase nueva.");
-    w.Text14.setText(u"新句子。/Frase nueva.");
-    w.Data1.MoveLast();
-    w.Data2.MoveLast();
+    saveNewSentence(w);
   });
   if (other.joinable()) other.join();
   EXPECT_EQ(otherRc, SQLITE_OK);
@@ -1063,13 +1057,7 @@ TEST_F(StoreLocksTest, AWaitIsShownBusyFromWhileItLastsToTheEndOfItsEvent) {
     switch (c.gesture) {
       case Gesture::Save:
         q.event([&] {
-          w.Data1.AddNew();
-          w.Data2.AddNew();
-          w.Text2.setText(u"新句子。");
-          w.Text3.setText(u"Frase nueva.");
-          w.Text14.setText(u"新句子。/Frase nueva.");
-          w.Data1.MoveLast();
-          w.Data2.MoveLast();
+          saveNewSentence(w);
           bodyDone = true;
         });
         break;
