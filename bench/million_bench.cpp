@@ -3,8 +3,9 @@
 // keystroke that needs the sentence grid (its mirror loads), the same after
 // another program saved into the sentences, a keystroke after it for a word
 // hit and for an input found nowhere, one range query,
-// the resident memory once every grid is loaded, and a save while the
-// table files are checked. The CPU column counts every thread of the
+// the resident memory once every grid is loaded, a save while the
+// table files are checked, and a first keystroke short of memory with the
+// gestures after it. The CPU column counts every thread of the
 // process (the grid read decodes on several). Each first keystroke runs in
 // a program of its own, started afresh, as a user's first keystroke does:
 // its figures are the benchmark's time and counters, not the CPU column;
@@ -208,6 +209,93 @@ BENCHMARK(BM_MillionFirstKeystrokeAfterHalfASecond)->Unit(benchmark::kMillisecon
 void BM_MillionFirstKeystrokeNoHugePages(benchmark::State& state) { firstKeystroke(state, "first keystroke, no huge pages", 0, true); }
 BENCHMARK(BM_MillionFirstKeystrokeNoHugePages)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+// The program started with its address space limited to 300,000 KiB, as
+// `ulimit -v 300000` limits it, types the first keystroke that needs the
+// sentence grid; the limit is then lifted (the user closes other programs)
+// and the user looks up the same input again and saves a sentence pair.
+// The benchmark program started again with this flag, the dictionary
+// folder and the pipe to write to runs it in its fresh process.
+constexpr std::string_view kShortChild = "--short-of-memory-in-this-process";
+constexpr rlim_t kShortOfMemoryBytes = rlim_t{300000} * 1024;
+
+bool setAddressSpace(rlim_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+int shortOfMemoryHere(const char* dir, int fd) {
+  if (!setAddressSpace(kShortOfMemoryBytes)) return 1;
+  int told = 0, toldMemory = 0, toldAnotherProgram = 0, toldAfter = 0;
+  double saveMs = 0;
+  int64_t rows = -1;
+  {
+    bench::BigProgram program{std::filesystem::path(dir)};
+    FrmLexaro& f = program.main;
+    program.user.type(f.RichTextBox16, u"nad");
+    auto tell = [&](const Text& m) {
+      toldMemory += m.starts_with(u"内存不足") ? 1 : 0;
+      toldAnotherProgram += m.find(u"另一个程序") != Text::npos ? 1 : 0;
+    };
+    for (const auto& m : program.dialogs.messages) ++told, tell(m.prompt);
+    const size_t before = program.dialogs.messages.size();
+    if (!setAddressSpace(RLIM_INFINITY)) return 1;
+    program.app.event([&] { f.RichTextBox16.setText(u""); });
+    program.user.type(f.RichTextBox16, u"nad");
+    program.app.event([&] { rows = f.Data2.gridRows(); });
+    const auto start = std::chrono::steady_clock::now();
+    bench::saveSentencePair(program, u"内存够了再存", u"guardado con memoria");
+    saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (size_t i = before; i < program.dialogs.messages.size(); ++i) ++toldAfter, tell(program.dialogs.messages[i].prompt);
+  }
+  const std::string line = std::to_string(told) + " " + std::to_string(toldMemory) + " " + std::to_string(toldAnotherProgram) +
+                           " " + std::to_string(toldAfter) + " " + std::to_string(rows) + " " + std::to_string(saveMs) + "\n";
+  return ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+}
+
+// Each iteration a fresh process: how many messages the short keystroke
+// told (`told`), how many of them tell of memory and how many of another
+// program, the messages after the limit is lifted (none where the next
+// gestures work), the sentence rows then found in the grid, and the time
+// of the save that follows.
+void BM_MillionShortOfMemory(benchmark::State& state) {
+  const auto dir = bench::millionDictionary();
+  double told = 0, memory = 0, another = 0, after = 0, rows = 0, save = 0, n = 0;
+  for (auto _ : state) {
+    int fds[2];
+    if (::pipe(fds) != 0) break;
+    std::string exe = "/proc/self/exe", flag(kShortChild), folder = dir.string(), fd = std::to_string(fds[1]);
+    char* argv[] = {exe.data(), flag.data(), folder.data(), fd.data(), nullptr};
+    pid_t pid = 0;
+    const bool started = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) == 0;
+    ::close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t r; started && (r = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(r));
+    ::close(fds[0]);
+    int status = 0;
+    if (!started || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the program short of memory did not finish");
+      break;
+    }
+    std::istringstream in(out);
+    double t = 0, m = 0, a = 0, af = 0, r = 0, s = 0;
+    in >> t >> m >> a >> af >> r >> s;
+    std::fprintf(stderr, "short of memory sample: %.0f told, %.0f of memory, %.0f of another program; then %.0f told, %.0f rows, save %.1f ms\n",
+                 t, m, a, af, r, s);
+    told += t, memory += m, another += a, after += af, rows += r, save += s, ++n;
+  }
+  if (n == 0) return;
+  state.counters["told"] = told / n;
+  state.counters["told_memory"] = memory / n;
+  state.counters["told_another_program"] = another / n;
+  state.counters["told_after"] = after / n;
+  state.counters["rows_after"] = rows / n;
+  state.counters["save_after_ms"] = save / n;
+}
+BENCHMARK(BM_MillionShortOfMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Another program (a second copy of this one) saves into the sentence
 // search table: the next keystroke that scans it reads its grid again.
 // Beside each keystroke, the yardstick: SQLite reading the same table whole
@@ -405,6 +493,7 @@ BENCHMARK(BM_MillionFileCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 // The benchmarks, or one first keystroke when started for it.
 int main(int argc, char** argv) {
+  if (argc == 4 && argv[1] == zuvo::kShortChild) return zuvo::shortOfMemoryHere(argv[2], std::atoi(argv[3]));
   if (argc == 6 && argv[1] == zuvo::kKeystrokeChild)
     return zuvo::firstKeystrokeHere(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
                                     std::string_view(argv[5]) == "no-huge-pages");

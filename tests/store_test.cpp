@@ -37,6 +37,7 @@ using testing::Program;
 using testing::readBytes;
 using testing::TempDir;
 using testing::leafPage;
+using testing::writeSentenceTables;
 
 // Two parallel tables with their bound boxes and a grid, as the main window
 // holds its sentence tables.
@@ -1153,34 +1154,6 @@ TEST_F(StoreTest, AGridReadAgainInAWriteAheadLogFileHoldsWhatItsEventReads) {
     EXPECT_EQ(pool.MSFlexGrid1.findInColumn(1, u"二"), -1);
   });
   p.event([&] { EXPECT_EQ(pool.MSFlexGrid1.TextMatrix(0, 1), u"二"); });
-}
-
-// The sentence tables written as another program writes them: `pairs` rows,
-// row i's texts `text(i)`, then `change` run on each file.
-void writeSentenceTables(const std::filesystem::path& dir, int pairs, const std::function<std::string(int)>& text,
-                         const char* change = nullptr) {
-  for (const TableSchema& t : {tables::sentences(), tables::sentenceSearch()}) {
-    createTable(dir / t.file, t);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / t.file).c_str(), &db), SQLITE_OK);
-    const std::string sql = t.fields.size() == 3 ? "INSERT INTO \"表1\" (ZD3, ZD4) VALUES (?1, ?1)"
-                                                 : "INSERT INTO \"表1\" (Zd1) VALUES (?1)";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
-    for (int i = 1; i <= pairs; ++i) {
-      const std::string row = text(i);
-      sqlite3_bind_text(st, 1, row.c_str(), -1, SQLITE_TRANSIENT);
-      ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-      sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    if (change) {
-      ASSERT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
 }
 
 // A sentence table large enough that its grid is read ahead while the

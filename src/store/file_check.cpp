@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -122,12 +123,12 @@ std::string checkFile(const std::string& file, CheckGate& gate, const std::atomi
         if (ticket) readTurns().done(ticket);
       }
     } turn{ticket};
-    sqlite3* db = nullptr;
+    // Closed however the check ends, a lack of memory included.
+    ReadConnection c;
+    sqlite3*& db = c.db;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-      std::string why = db ? sqlite3_errmsg(db) : "";
-      sqlite3_close_v2(db);
-      return isDamage(rc) ? why : "";
+      return isDamage(rc) ? sqlite3_errmsg(db) : "";
     }
     // A check a save waits for waits for another program's save in turn.
     const bool waitedFor = urgent;
@@ -144,10 +145,10 @@ std::string checkFile(const std::string& file, CheckGate& gate, const std::atomi
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
           if (const auto* t = sqlite3_column_text(st, 0)) rows.emplace_back(reinterpret_cast<const char*>(t));
       }
-      sqlite3_finalize(st);
+      c.endRead();  // before the check leaves the gate
     }
     const std::string why = sqlite3_errmsg(db);
-    sqlite3_close_v2(db);
+    c.close();
     if (rc == SQLITE_DONE) return rows.size() == 1 && rows[0] == "ok" ? "" : rows.empty() ? "quick_check" : rows[0];
     if (isDamage(rc)) return why;
     if ((rc & 0xff) != SQLITE_INTERRUPT && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return "";
@@ -166,17 +167,22 @@ std::string checkFile(const std::string& file, CheckGate& gate, const std::atomi
 
 }  // namespace
 
-// Begun with the first event after the window has shown.
+// Begun with the first event after the window has shown; a check that
+// finds no thread to run on (short of memory) is begun by a later event.
 void DataSource::startCheck() {
   if (checkStarted_ || !db_) return;
-  checkStarted_ = true;
   auto c = std::make_unique<FileCheck>();
   c->gate = conn_->gate;
   FileCheck* raw = c.get();
-  c->thread = std::async(std::launch::async, [file = path().string(), raw] {
-    raw->damage = checkFile(file, *raw->gate, raw->cancel, raw->urgent, raw->lockedOut);
-    raw->done = true;
-  });
+  try {
+    c->thread = std::async(std::launch::async, [file = path().string(), raw] {
+      raw->damage = checkFile(file, *raw->gate, raw->cancel, raw->urgent, raw->lockedOut);
+      raw->done = true;
+    });
+  } catch (const std::system_error&) {
+    return;
+  }
+  checkStarted_ = true;
   check_ = std::move(c);
 }
 
@@ -186,6 +192,9 @@ void DataSource::startCheck() {
 void DataSource::awaitCheck() {
   if (!db_) return;
   if (!checkStarted_) startCheck();
+  // Nothing is written into a file left unchecked: a save that finds no
+  // thread to check it on is short of memory.
+  if (!checkStarted_) throw std::bad_alloc();
   if (!check_ || check_->done) return;
   const int lockedOut = check_->lockedOut;
   const auto since = std::chrono::steady_clock::now();

@@ -65,9 +65,16 @@ uintptr_t GridArena::newChunk(size_t atLeast) {
   const size_t size = std::max(roundUp(atLeast, kHugePage), nextChunk_);
   char* at = mapAligned(size);
   if (!at) return 0;
-  nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
   const Advise advise = adviseHook.load();
-  Chunk& c = chunks_[reinterpret_cast<uintptr_t>(at)];
+  Chunk* noted = nullptr;
+  try {
+    noted = &chunks_[reinterpret_cast<uintptr_t>(at)];
+  } catch (const std::bad_alloc&) {  // no memory to note it in: not kept either
+    ::munmap(at, size);
+    throw;
+  }
+  nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
+  Chunk& c = *noted;
   c.size = size;
   // Refused advice leaves ordinary pages: nothing else changes.
   c.advised = (advise ? advise : systemAdvise)(at, size) == 0;
@@ -107,10 +114,16 @@ void GridArena::release(void* at, size_t bytes, size_t align) noexcept {
       --it;
       if (a < it->first + it->second.size) {
         // A chunk nothing uses any more goes back to the system at once.
-        if (--it->second.live == 0)
+        if (--it->second.live == 0) {
           unmap(it);
-        else
-          given_.emplace(bytes, a);
+        } else {
+          // Short of memory to note it, the block lies unused until its
+          // chunk goes back to the system.
+          try {
+            given_.emplace(bytes, a);
+          } catch (const std::bad_alloc&) {
+          }
+        }
         return;
       }
     }

@@ -68,20 +68,8 @@ DataSource::Preload::~Preload() {
   if (result.valid()) result.wait();
 }
 
-// Room for the rows of a table read whole: its largest rowid, which the
-// rows' count seldom falls far below (memory reserved and not filled costs
-// nothing), so that the rowids are never copied as they grow. None for a
-// rowid too large to be the count of rows held in memory.
-size_t rowsAtMost(sqlite3* db, const std::string& table) {
-  sqlite3_stmt* st = nullptr;
-  int64_t last = 0;
-  if (sqlite3_prepare_v2(db, ("SELECT max(rowid) FROM " + table).c_str(), -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW)
-    last = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
-  constexpr int64_t kMost = int64_t{1} << 28;
-  return last > 0 && last <= kMost ? static_cast<size_t>(last) : 0;
-}
+// Room for the rows of a table read whole (grid_read.cpp).
+size_t rowsAtMost(sqlite3* db, const std::string& schema, const std::string& table);
 
 void DataSource::loadGrid() {
   ensureOpen();
@@ -133,7 +121,7 @@ void DataSource::loadGrid() {
   // again in parts side by side where that is sure to read what this event
   // reads, else in one pass on the event's own connection.
   if (!readGridInParts(splits, earlier, read)) {
-    read.rowids.reserve(rowsAtMost(db_, tableRef()));
+    read.rowids.reserve(rowsAtMost(db_, sqlName(alias_), tableRef()));
     sqlite3_stmt* st = st_->get(selectList(schema_, tableRef()) + " ORDER BY rowid");
     std::reverse(earlier.begin(), earlier.end());  // taken from the back, first block first
     const int rc = readGrid(st, schema_.fields.size(), read, nullptr, nullptr, &earlier);

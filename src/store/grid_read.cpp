@@ -346,9 +346,6 @@ bool DataSource::readGridInParts(const std::vector<int64_t>& firsts, std::vector
   return true;
 }
 
-// Room for the rows of a table read whole (grid_mirror.cpp).
-size_t rowsAtMost(sqlite3* db, const std::string& table);
-
 // Tables of this size and more are read ahead: about 40,000 sentence pairs.
 constexpr std::uintmax_t kPreloadBytes = 4u << 20;
 
@@ -373,6 +370,33 @@ std::optional<int64_t> oneInteger(sqlite3* db, const std::string& sql) {
   sqlite3_finalize(st);
   return v;
 }
+
+// The most rows a table of the file can hold, known from the file's size
+// alone: a row takes at least six bytes of a leaf page (a cell of four and
+// its pointer), and a page keeps eight for its header. 0 where the size
+// cannot be read.
+int64_t rowsTheFileCanHold(sqlite3* db, const std::string& schema) {
+  const std::optional<int64_t> pages = oneInteger(db, "PRAGMA " + schema + ".page_count"),
+                               size = oneInteger(db, "PRAGMA " + schema + ".page_size");
+  if (!pages || !size || *pages < 0 || *size < 512) return 0;
+  return *pages * ((*size - 8) / 6);
+}
+
+}  // namespace
+
+// Room for the rows of a table read whole: as many as its rowids spread
+// over and its file can hold, so that the rowids are seldom copied as they
+// grow, while IDs spread far apart reserve no more than the rows there are.
+size_t rowsAtMost(sqlite3* db, const std::string& schema, const std::string& table) {
+  const std::optional<int64_t> low = oneInteger(db, "SELECT min(rowid) FROM " + table),
+                               high = oneInteger(db, "SELECT max(rowid) FROM " + table);
+  if (!low || !high || *high < *low || *high > INT64_MAX / 2 || *low < -(INT64_MAX / 2)) return 0;
+  // More than a table held in memory can have: the rowids grow as they come.
+  constexpr int64_t kMost = int64_t{1} << 28;
+  return static_cast<size_t>(std::min({*high - *low + 1, rowsTheFileCanHold(db, schema), kMost}));
+}
+
+namespace {
 
 // True when the file keeps a rollback journal: while any connection reads
 // it, no other connection commits into it.
@@ -433,6 +457,12 @@ std::optional<Read> readAheadInParts(sqlite3* db, const std::string& file, const
   if (parts < 2) return std::nullopt;
   const int64_t per = (blocks + parts - 1) / parts * blockRows;
   const std::string sql = select + " WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid";
+  // Room for the rowids, none for more rows than the file holds: a part is
+  // kept only when each part before it filled its rows, so it holds no more
+  // than the file less theirs. Part 0 keeps room for every part's, which
+  // join onto it.
+  const int64_t most = rowsTheFileCanHold(db, "main");
+  auto room = [&](int64_t k) { return static_cast<size_t>(std::clamp(most - k * per, int64_t{0}, per)); };
 
   std::vector<std::unique_ptr<AheadPart>> helpers;
   for (int64_t k = 1; k < parts; ++k) {
@@ -468,16 +498,17 @@ std::optional<Read> readAheadInParts(sqlite3* db, const std::string& file, const
   auto readOne = [&](sqlite3_stmt* st, size_t reserve) {
     return readRows<Read, Block>(st, cols, {}, blockRows, arena.arena, &cancel, reserve);
   };
-  for (auto& h : helpers) {
+  for (int64_t k = 1; k < parts; ++k) {
+    sqlite3_stmt* st = helpers[static_cast<size_t>(k - 1)]->st;
     try {
-      running.push_back(std::async(std::launch::async, readOne, h->st, static_cast<size_t>(per)));
+      running.push_back(std::async(std::launch::async, readOne, st, room(k)));
     } catch (const std::system_error&) {  // no thread to be had: read here
       std::promise<std::optional<Read>> done;
-      done.set_value(readOne(h->st, static_cast<size_t>(per)));
+      done.set_value(readOne(st, room(k)));
       running.push_back(done.get_future());
     }
   }
-  std::optional<Read> out = readOne(own.st, static_cast<size_t>(*high - *low + 1));
+  std::optional<Read> out = readOne(own.st, static_cast<size_t>(std::min(*high - *low + 1, most)));
   gaveWay = !out;
   bool whole = out && out->rowids.size() == static_cast<size_t>(per);
   for (auto& r : running) {
@@ -513,38 +544,48 @@ void DataSource::startPreload() {
   // first use then reads the grid itself.
   try {
     p->result = std::async(std::launch::async, [file = path().string(), table = sqlName(schema_.table),
-                                              select = selectList(schema_, sqlName(schema_.table)),
-                                              cols = schema_.fields.size(), raw, ticket, gate = conn_->gate]() -> std::optional<GridRead> {
-    std::optional<GridRead> out;
-    if (!readTurns().wait(ticket, raw->cancel)) {
-      raw->reading = true;
-      return out;
-    }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, 2000);
-      if (GivingWay reading(*gate, db, raw->cancel); reading.entered()) {
+                                                select = selectList(schema_, sqlName(schema_.table)),
+                                                cols = schema_.fields.size(), raw, ticket,
+                                                gate = conn_->gate]() -> std::optional<GridRead> {
+      std::optional<GridRead> out;
+      if (!readTurns().wait(ticket, raw->cancel)) {
+        raw->reading = true;
+        return out;
+      }
+      // However the read ends, a lack of memory included, the next read
+      // takes its turn and the first use waits for it no more; its
+      // connection, declared after, has let go of the file by then.
+      struct Turn {
+        Preload& p;
+        uint64_t ticket;
+        ~Turn() {
+          p.reading = true;
+          readTurns().done(ticket);
+        }
+      } turn{*raw, ticket};
+      ReadConnection c;
+      if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        return out;
+      sqlite3_busy_timeout(c.db, 2000);
+      if (GivingWay reading(*gate, c.db, raw->cancel); reading.entered()) {
         bool gaveWay = false;
-        out = readAheadInParts<GridRead, GridBlock>(db, file, table, select, cols, *gate, raw->cancel, raw->reading,
-                                                    kGridBlock, gaveWay);
+        out = readAheadInParts<GridRead, GridBlock>(c.db, file, table, select, cols, *gate, raw->cancel,
+                                                    raw->reading, kGridBlock, gaveWay);
         sqlite3_stmt* st = nullptr;
-        if (!out && !gaveWay && !raw->cancel && sqlite3_prepare_v2(db, (select + " ORDER BY rowid").c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        if (!out && !gaveWay && !raw->cancel &&
+            sqlite3_prepare_v2(c.db, (select + " ORDER BY rowid").c_str(), -1, &st, nullptr) == SQLITE_OK) {
           GridRead read;
-          read.rowids.reserve(rowsAtMost(db, table));
+          read.rowids.reserve(rowsAtMost(c.db, "main", table));
           if (readGrid(st, cols, read, &raw->cancel, &raw->reading) == SQLITE_DONE) out = std::move(read);
         }
-        sqlite3_finalize(st);
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        c.endRead();  // before the read leaves the gate
       }
-    }
-    raw->reading = true;
-    sqlite3_close_v2(db);
+      return out;
+    });
+  } catch (const std::exception&) {
+    // No thread or memory to read ahead on: the first use reads the table.
     readTurns().done(ticket);
-    return out;
-  });
-  } catch (...) {
-    readTurns().done(ticket);
-    throw;
+    return;
   }
   preload_ = std::move(p);
 }

@@ -104,7 +104,18 @@ bool StoreConnection::beginRead() {
   return !locked;
 }
 
+// A read that failed part way (an error, a lack of memory) leaves its
+// statement where it stopped: it is reset as the read ends, for a statement
+// left active keeps its read of the file, and the lock that keeps other
+// programs' saves out, after the transaction has ended.
+void StoreConnection::resetStatements() {
+  if (!db) return;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+    if (sqlite3_stmt_busy(st)) sqlite3_reset(st);
+}
+
 void StoreConnection::endRead() {
+  resetStatements();
   if (!reading) return;
   reading = false;
   std::erase(openReads(), this);

@@ -89,6 +89,32 @@ inline bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xf
 // SQLite's word that another connection holds a lock the operation needs.
 inline bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+// A connection of a read beside the window (a grid read ahead, a file's
+// check), closed however the read ends, a lack of memory included. Every
+// statement still on it is finalized first: SQLite keeps a connection with
+// a statement left, and its lock of the file, until the statement goes.
+class ReadConnection {
+ public:
+  ReadConnection() = default;
+  ReadConnection(const ReadConnection&) = delete;
+  ReadConnection& operator=(const ReadConnection&) = delete;
+  ~ReadConnection() { close(); }
+  // Its statements finalized and its transaction ended: the read lets go
+  // of the file. Closing the connection ends the transaction where the
+  // rollback cannot be run (short of memory).
+  void endRead() {
+    if (!db) return;
+    while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(st);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void close() {
+    endRead();
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  sqlite3* db = nullptr;
+};
+
 // How long a read or a save waits for a lock another program holds before
 // it gives up, in milliseconds.
 inline constexpr int kLockWaitMs = 6000;
@@ -302,6 +328,8 @@ class StoreConnection {
   void finalize();
 
  private:
+  // Resets every statement of the connection left part way.
+  void resetStatements();
   bool run(sqlite3_stmt*& st, const char* sql);
   sqlite3_stmt* beginSt_ = nullptr;
   sqlite3_stmt* commitSt_ = nullptr;

@@ -1,6 +1,10 @@
 #include "support/dictionary.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "store/seed.h"
+#include "store/tables.h"
 
 namespace zuvo::testing {
 
@@ -43,6 +47,32 @@ void writeDictionary(const std::filesystem::path& dataDir, const std::vector<Sen
     }
     for (DataSource* d : {&f.Data1, &f.Data2, &f.Data3, &f.Data4, &f.Data5, &f.Data6, &f.Data7}) d->MoveFirst();
   });
+}
+
+void writeSentenceTables(const std::filesystem::path& dir, int pairs, const std::function<std::string(int)>& text,
+                         const char* change) {
+  for (const TableSchema& t : {tables::sentences(), tables::sentenceSearch()}) {
+    createTable(dir / t.file, t);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / t.file).c_str(), &db), SQLITE_OK);
+    const std::string sql = t.fields.size() == 3 ? "INSERT INTO \"表1\" (ZD3, ZD4) VALUES (?1, ?1)"
+                                                 : "INSERT INTO \"表1\" (Zd1) VALUES (?1)";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+    for (int i = 1; i <= pairs; ++i) {
+      const std::string row = text(i);
+      sqlite3_bind_text(st, 1, row.c_str(), -1, SQLITE_TRANSIENT);
+      ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    if (change) {
+      ASSERT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
 }
 
 std::vector<std::string> onDisk(const std::filesystem::path& file, const std::string& sql) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "app/FrmLexaro.h"
 #include "support/files.h"
@@ -25,6 +27,11 @@ struct WordRow {
 // Writes the rows into the data folder by a run of the program of its own.
 void writeDictionary(const std::filesystem::path& dataDir, const std::vector<SentencePair>& sentences,
                      const std::vector<VerbRow>& verbs = {}, const std::vector<WordRow>& words = {});
+
+// The sentence tables written as another program writes them: `pairs` rows,
+// row i's texts `text(i)`, then `change` run on each file.
+void writeSentenceTables(const std::filesystem::path& dir, int pairs, const std::function<std::string(int)>& text,
+                         const char* change = nullptr);
 
 // Rows of a table file as another reader sees them while the program runs,
 // which is what a crash right now would leave: the columns of each row
