@@ -7,6 +7,8 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -791,6 +793,109 @@ TEST_F(FailedSaveTest, EveryChangeOfAFailedSaveIsPutBackWithoutAnyHandlerRunning
     ASSERT_EQ(p.dialogs().messages.size(), messages + 1);
     w().log.clear();
   }
+}
+
+// A box keeps what each change of an event replaced, not its whole text:
+// any mix of typing over selections, whole writes (one read from the box
+// itself among them), formats given to a range or to the caret, goes back
+// exactly, the typing format at the caret included; so do changes made
+// while the journal pauses for a window's loading to a box the event had
+// changed before, and more changes in one event than the box holds.
+TEST_F(FailedSaveTest, AnyMixOfChangesInOneEventGoesBackExactly) {
+  std::mt19937 random(20261213);
+  auto below = [&](int64_t n) { return n <= 0 ? int64_t{0} : static_cast<int64_t>(random() % static_cast<uint64_t>(n + 1)); };
+  const Text words[] = {u"", u"a", u"西班牙", u"frase larga, ", u"\n"};
+  auto change = [&](TextBox& box) {
+    auto* rich = dynamic_cast<RichTextBox*>(&box);
+    const Text& word = words[random() % std::size(words)];
+    switch (random() % (rich ? 7 : 4)) {
+      case 0:
+      case 1:
+        box.setSelStart(below(Len(box.text())));
+        box.setSelLength(below(Len(box.text()) - box.SelStart()));
+        box.setSelText(word);
+        break;
+      case 2:
+        box.setText(word + box.text());
+        break;
+      case 3:  // a text read from the box itself
+        box.setText(Text(TextView(box.text()).substr(static_cast<size_t>(below(Len(box.text()))))));
+        break;
+      case 4:
+        box.setSelStart(below(Len(box.text())));
+        box.setSelLength(below(Len(box.text()) - box.SelStart()));
+        rich->setSelColorBold(static_cast<Colour>(random() % 3), random() % 2 == 0);
+        break;
+      case 5:  // the format of what is typed next at the caret
+        box.setSelStart(below(Len(box.text())));
+        rich->setSelFontSize(static_cast<float>(9 + random() % 3));
+        break;
+      case 6:
+        rich->setDocument(RichDocument{word, FormatRuns(Len(word), rich->plainFormat())});
+        break;
+    }
+  };
+  // What the user sees of the rich box beyond the window's state: the
+  // format the next typed character takes.
+  auto caret = [&] {
+    const RichTextBox& r = w().Rich1;
+    return std::tuple(r.SelColor(), r.SelBold(), r.SelFontSize());
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    p.event([&] {
+      for (int i = 0; i < 4; ++i) change(i % 2 ? static_cast<TextBox&>(w().Rich1) : w().Text1);
+    });
+    const testing::WindowState before = testing::windowState(p.app());
+    const auto caretBefore = caret();
+    p.event([&] {
+      const int changes = static_cast<int>(random() % 12);
+      for (int i = 0; i < changes; ++i) {
+        change(random() % 3 ? static_cast<TextBox&>(w().Rich1) : w().Text1);
+      }
+      store.write();
+      throw std::runtime_error("disk I/O error");
+    });
+    ASSERT_EQ(testing::differences(before, testing::windowState(p.app())), "");
+    ASSERT_EQ(caret(), caretBefore);
+  }
+  // A box the event changed, changed again while a window loads, and after.
+  p.event([&] { w().Rich1.setText(u"before the event"); });
+  const testing::WindowState before = testing::windowState(p.app());
+  p.event([&] {
+    RichTextBox& r = w().Rich1;
+    r.setSelStart(6);
+    r.setSelText(u"=");
+    {
+      EventJournal::Pause loading(p.app().journal());
+      r.setSelStart(0);
+      r.setSelLength(3);
+      r.setSelText(u"西班牙语");
+      r.setSelColorBold(255, true);
+    }
+    r.setSelStart(2);
+    r.setSelText(u"··");
+    store.write();
+    throw std::runtime_error("disk I/O error");
+  });
+  EXPECT_EQ(testing::differences(before, testing::windowState(p.app())), "");
+  // A box written piece by piece, with more changes in one event than its
+  // text and formats hold.
+  const testing::WindowState unwritten = testing::windowState(p.app());
+  p.event([&] {
+    RichTextBox& r = w().Rich1;
+    for (int i = 0; i < 3000; ++i) {
+      r.setSelStart(below(Len(r.text())));
+      r.setSelLength(below(std::min<int64_t>(2, Len(r.text()) - r.SelStart())));
+      if (i % 2)
+        r.setSelText(words[random() % std::size(words)]);
+      else
+        r.setSelColorBold(static_cast<Colour>(random() % 5), random() % 2 == 0);
+    }
+    store.write();
+    throw std::runtime_error("disk I/O error");
+  });
+  EXPECT_EQ(testing::differences(unwritten, testing::windowState(p.app())), "");
 }
 
 TEST_F(FailedSaveTest, AFailureOfAnEventThatSavedNothingLeavesTheWindowAsTheEventLeftIt) {

@@ -54,21 +54,74 @@ TabPlace& TabPlace::operator=(int place) {
 
 bool TextControl::assign(TextView t) {
   if (sameText(text_, t)) return false;
-  // A text read from the box itself is copied before the box lets it go.
-  const std::less_equal<const char16_t*> notAfter;
-  const bool fromItself = notAfter(text_.data(), t.data()) && notAfter(t.data(), text_.data() + text_.size());
-  if (fromItself)
-    textChanging();
-  else
-    textReplacing();
-  text_.assign(t);
-  textReplaced();
+  replaceText(t);
   return true;
 }
 
-// The buffer stays: the next event's first write fills it, where a new
-// one would cost fresh memory, page by page, for a long text.
-void TextControl::KeptText::letGo() { text.clear(); }
+void TextControl::replaceText(TextView t) {
+  // A text read from the box itself is copied before the box lets it go.
+  const std::less_equal<const char16_t*> notAfter;
+  const bool fromItself = notAfter(text_.data(), t.data()) && notAfter(t.data(), text_.data() + text_.size());
+  if (fromItself) {
+    Text copy(t);
+    textReplacing();
+    text_ = std::move(copy);
+  } else {
+    textReplacing();
+    text_.assign(t);
+  }
+  textReplaced();
+}
+
+// Many changes in one event (a program writing a box piece by piece) can
+// keep more than the text holds: then the text before the event is made
+// once, from the text now with the changes undone, and nothing more is kept.
+void TextControl::KeptText::splicing(int64_t pos, int64_t removed, int64_t inserted) {
+  if (whole) return;  // the whole text before the event is kept already
+  constexpr int64_t kSpliceUnits = sizeof(Splice) / sizeof(char16_t);
+  held += removed + kSpliceUnits;
+  if (held > std::max<int64_t>(Len(box.text_), 4096)) {
+    Text before = box.text_;
+    undo(before);
+    splices.clear();
+    text = std::move(before);
+    whole = true;
+    return;
+  }
+  splices.push_back(Splice{pos, inserted, Text(TextView(box.text_).substr(static_cast<size_t>(pos), static_cast<size_t>(removed)))});
+}
+
+void TextControl::KeptText::replacing() {
+  if (whole) return;
+  whole = true;
+  text.swap(box.text_);
+  box.text_.clear();
+}
+
+void TextControl::KeptText::undo(Text& t) const {
+  for (auto it = splices.rbegin(); it != splices.rend(); ++it)
+    t.replace(static_cast<size_t>(it->pos), static_cast<size_t>(it->inserted), it->removed);
+}
+
+void TextControl::KeptText::putBack() {
+  if (whole) box.text_.swap(text);
+  undo(box.text_);
+}
+
+// A short buffer stays for the next event's first replacement to write
+// into; a long one goes, so that one large text does not stay held twice
+// for the rest of the session.
+void TextControl::KeptText::letGo() {
+  constexpr size_t kKeptCapacity = size_t{1} << 16;
+  if (text.capacity() > kKeptCapacity)
+    Text().swap(text);
+  else
+    text.clear();
+  splices.clear();
+  if (splices.capacity() > 64) std::vector<Splice>().swap(splices);
+  held = 0;
+  whole = false;
+}
 
 void TextControl::changed() {
   if (binding_) binding_->boxWritten(text_);
@@ -84,11 +137,7 @@ void TextControl::setDataField(const std::string& field) {
   if (binding_) binding_->rebind(field);
 }
 
-void TextControl::initText(TextView t) {
-  textChanging();
-  text_.assign(t);
-  textReplaced();
-}
+void TextControl::initText(TextView t) { replaceText(t); }
 
 Label::Label(Window& owner, std::string name) : TextControl(owner, std::move(name), ControlKind::Label) {
   BackColor = kButtonFace;
@@ -120,7 +169,7 @@ void TextBox::setSelText(TextView t) {
   const int64_t pos = selStart_;
   const int64_t removed = selLength_;
   const bool differs = TextView(text_).substr(pos, removed) != t;
-  if (differs) textChanging();
+  if (differs) textSplicing(pos, removed, Len(t));
   text_.replace(pos, removed, t);
   spliced(pos, removed, Len(t));
   selStart_ = pos + Len(t);

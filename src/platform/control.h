@@ -294,28 +294,44 @@ class TextControl : public Control {
   bool assign(TextView t);
   // A write that did not come from the store: the field follows, Change runs.
   void changed();
-  // Before the text changes in place: the first change in an event keeps a
-  // copy of it.
-  void textChanging() {
-    if (journal().first(keptText_)) keptText_.text.assign(text_);
+  // Before the units [pos, pos + removed) are replaced in place by
+  // `inserted` units: the event keeps what goes.
+  void textSplicing(int64_t pos, int64_t removed, int64_t inserted) {
+    if (journal().keeps(keptText_) != EventJournal::Keep::No) keptText_.splicing(pos, removed, inserted);
   }
   // Before the whole text is replaced by one that is not read from it: the
-  // first change in an event keeps the text itself, at no cost, and leaves
-  // in its place a buffer to write into.
+  // first such change in an event keeps the text itself, at no cost.
   void textReplacing() {
-    if (journal().first(keptText_)) keptText_.text.swap(text_);
+    if (journal().keeps(keptText_) != EventJournal::Keep::No) keptText_.replacing();
   }
 
   Text text_;
 
  private:
-  // The text before the event first changed it.
+  // Replaces the whole text, a text read from the box itself included.
+  void replaceText(TextView t);
+
+  // What the event changed in the text: the text as it stood before the
+  // event's first whole replacement, and each in-place change before it;
+  // putting back undoes the changes, the latest first.
   struct KeptText : Journaled {
     explicit KeptText(TextControl& box) : box(box) {}
     ~KeptText() override { box.journal().forget(*this); }
-    void putBack() override { box.text_.swap(text); }
+    void splicing(int64_t pos, int64_t removed, int64_t inserted);
+    void replacing();
+    void putBack() override;
     void letGo() override;
+    struct Splice {
+      int64_t pos;
+      int64_t inserted;
+      Text removed;
+    };
+    // Undoes the kept changes in `t`, the latest first.
+    void undo(Text& t) const;
     TextControl& box;
+    std::vector<Splice> splices;
+    int64_t held = 0;  // the units the splices keep, each counted with its own size
+    bool whole = false;
     Text text;
   };
   KeptText keptText_{*this};

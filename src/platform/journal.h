@@ -5,9 +5,10 @@
 // Change, no focus event), so that the same gesture can save later.
 //
 // Keeping costs nothing until a thing first changes in an event; then the
-// thing keeps its own state (a control its properties, a box its text, a
-// store its current record) and the journal notes it once. An event that
-// ends well drops what was kept.
+// thing keeps its own state (a control its properties, a store its current
+// record) and the journal notes it once. A box's text and formats keep what
+// each change replaces instead, so that a keystroke costs what it changes,
+// not what the box holds. An event that ends well drops what was kept.
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +44,16 @@ class EventJournal {
     return true;
   }
   bool open() const { return epoch_ != 0; }
+
+  enum class Keep { No, First, Again };
+  // For a thing that keeps each change rather than its whole state: First on
+  // its first change in the event (it is noted now), Again on every change
+  // after it, also while the journal is paused, since what it kept goes
+  // back undone change by change; No while nothing is kept.
+  Keep keeps(Journaled& j) {
+    if (epoch_ == 0) return paused_ > 0 && resume_ != 0 && j.journalEpoch_ == resume_ ? Keep::Again : Keep::No;
+    return first(j) ? Keep::First : Keep::Again;
+  }
 
   // An event begins, or goes on after what it did so far was saved.
   void begin() {

@@ -26,24 +26,71 @@ CharFormat RichTextBox::formatAt(int64_t pos) const {
   return plainFormat();
 }
 
-void RichTextBox::keepFormats(bool replacing) {
-  if (replacing)
-    std::swap(keptFormats_.formats, formats_);
-  else
-    keptFormats_.formats = formats_;
-  keptFormats_.typing = typing_;
-  keptFormats_.typingPos = typingPos_;
+bool RichTextBox::KeptFormats::keeping() {
+  const EventJournal::Keep k = box.journal().keeps(*this);
+  if (k == EventJournal::Keep::First) {
+    typing = box.typing_;
+    typingPos = box.typingPos_;
+  }
+  return k != EventJournal::Keep::No && !whole;
+}
+
+// As the text does, the formats kept for many changes in one event give
+// way to the formats before the event once they would hold more.
+void RichTextBox::formatsSplicing(int64_t pos, int64_t removed, int64_t inserted) {
+  KeptFormats& k = keptFormats_;
+  if (!k.keeping()) return;
+  FormatRuns gone;
+  gone.append(formats_, pos, pos + removed);
+  k.held += static_cast<int64_t>(gone.runCount()) + 1;
+  if (k.held > std::max<int64_t>(static_cast<int64_t>(formats_.runCount()), 1024)) {
+    FormatRuns before = formats_;
+    k.undo(before);
+    k.splices.clear();
+    k.formats = std::move(before);
+    k.whole = true;
+    return;
+  }
+  k.splices.push_back({pos, inserted, std::move(gone)});
+}
+
+void RichTextBox::formatsReplacing() {
+  if (!keptFormats_.keeping()) return;
+  keptFormats_.whole = true;
+  std::swap(keptFormats_.formats, formats_);
+}
+
+void RichTextBox::KeptFormats::undo(FormatRuns& f) const {
+  for (auto it = splices.rbegin(); it != splices.rend(); ++it) {
+    f.erase(it->pos, it->inserted);
+    int64_t at = it->pos;
+    const std::vector<FormatRuns::Run>& runs = it->removed.runs();
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const int64_t n = it->removed.runEnd(i) - runs[i].start;
+      f.insert(at, n, runs[i].format);
+      at += n;
+    }
+  }
 }
 
 void RichTextBox::KeptFormats::putBack() {
-  std::swap(box.formats_, formats);
+  if (whole) std::swap(box.formats_, formats);
+  undo(box.formats_);
   box.typing_ = typing;
   box.typingPos_ = typingPos;
 }
 
+void RichTextBox::KeptFormats::letGo() {
+  formats.clear();
+  splices.clear();
+  if (splices.capacity() > 64) std::vector<Splice>().swap(splices);
+  held = 0;
+  whole = false;
+}
+
 void RichTextBox::textReplaced() {
   TextBox::textReplaced();
-  formatsChanging(true);
+  formatsReplacing();
   formats_.assign(Len(text_), plainFormat());
   typing_.reset();
 }
@@ -56,7 +103,7 @@ void RichTextBox::spliced(int64_t pos, int64_t removed, int64_t inserted) {
                        : typing_ && typingPos_ == pos ? *typing_
                        : pos > 0                        ? formats_.at(pos - 1)
                                                         : formatAt(0);
-  formatsChanging(false);
+  formatsSplicing(pos, removed, inserted);
   formats_.erase(pos, removed);
   formats_.insert(pos, inserted, f);
   typing_.reset();
@@ -64,8 +111,8 @@ void RichTextBox::spliced(int64_t pos, int64_t removed, int64_t inserted) {
 
 template <class F>
 void RichTextBox::applyToSelection(F&& f) {
-  formatsChanging(false);
   if (selLength_ == 0) {
+    keptFormats_.keeping();  // the typing format goes back as the event found it
     CharFormat t = typing_ && typingPos_ == selStart_ ? *typing_
                    : selStart_ > 0                    ? formats_.at(selStart_ - 1)
                                                       : formatAt(0);
@@ -74,6 +121,7 @@ void RichTextBox::applyToSelection(F&& f) {
     typingPos_ = selStart_;
     return;
   }
+  formatsSplicing(selStart_, selLength_, selLength_);
   formats_.update(selStart_, selStart_ + selLength_, f);
 }
 
@@ -144,7 +192,7 @@ RichDocument RichTextBox::document() const { return RichDocument{text_, formats_
 void RichTextBox::setDocument(RichDocument doc) {
   const bool differs = !sameText(doc.text, text_);
   textReplacing();
-  formatsChanging(true);
+  formatsReplacing();
   text_ = std::move(doc.text);
   formats_ = std::move(doc.formats);
   formats_.resize(Len(text_), plainFormat());

@@ -61,25 +61,39 @@ class RichTextBox : public TextBox {
  private:
   template <class F>
   void applyToSelection(F&& f);
-  // Before the formats change: the first change in an event keeps them, a
-  // copy of them (`replacing` false) or the runs themselves.
-  void formatsChanging(bool replacing) {
-    if (journal().first(keptFormats_)) keepFormats(replacing);
-  }
-  void keepFormats(bool replacing);
+  // Before the formats of [pos, pos + removed) are replaced by `inserted`
+  // characters' formats: the event keeps what goes.
+  void formatsSplicing(int64_t pos, int64_t removed, int64_t inserted);
+  // Before the formats are replaced whole: the first such change in an
+  // event keeps the runs themselves.
+  void formatsReplacing();
 
   FormatRuns formats_;
   // The format of the next insertion at the caret, set on an empty selection.
   std::optional<CharFormat> typing_;
   int64_t typingPos_ = -1;
 
-  // The formats before the event first changed them.
+  // What the event changed in the formats, kept as the text keeps its
+  // changes: the runs before the event's first whole replacement and each
+  // change in place before it, with the typing format as the event found it.
   struct KeptFormats : Journaled {
     explicit KeptFormats(RichTextBox& box) : box(box) {}
     ~KeptFormats() override { box.journal().forget(*this); }
+    // Notes the formats in the event: true while each change is to be kept.
+    bool keeping();
     void putBack() override;
-    void letGo() override { formats.clear(); }
+    void letGo() override;
+    struct Splice {
+      int64_t pos;
+      int64_t inserted;
+      FormatRuns removed;
+    };
+    // Undoes the kept changes in `f`, the latest first.
+    void undo(FormatRuns& f) const;
     RichTextBox& box;
+    std::vector<Splice> splices;
+    int64_t held = 0;  // the runs the splices keep, each counted with one more for itself
+    bool whole = false;
     FormatRuns formats;
     std::optional<CharFormat> typing;
     int64_t typingPos = -1;
