@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -61,7 +63,8 @@ GivingWay::GivingWay(CheckGate& gate, sqlite3* db, const std::atomic<bool>& canc
         int reserved = 0;
         if (!(urgent && *urgent) && handle->pMethods->xCheckReservedLock(handle, &reserved) == SQLITE_OK && reserved)
           sqlite3_interrupt(db_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::unique_lock lock(pause_);
+        ended_.wait_for(lock, std::chrono::milliseconds(20), [this] { return !reading_; });
       }
     });
   } catch (const std::system_error&) {
@@ -71,7 +74,13 @@ GivingWay::GivingWay(CheckGate& gate, sqlite3* db, const std::atomic<bool>& canc
 
 GivingWay::~GivingWay() {
   if (!entered_) return;
-  reading_ = false;
+  {
+    // Under the watcher's lock, so that it cannot miss the end and sleep
+    // out its pause: a read's end is not held up by its watcher.
+    std::lock_guard lock(pause_);
+    reading_ = false;
+  }
+  ended_.notify_all();
   if (watch_.joinable()) watch_.join();
   gate_.leave(db_);
 }

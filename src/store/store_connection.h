@@ -180,6 +180,9 @@ class GivingWay {
   sqlite3* db_;
   bool entered_;
   std::atomic<bool> reading_{true};
+  // The watcher's pause between looks, cut short when the read ends.
+  std::mutex pause_;
+  std::condition_variable ended_;
   std::thread watch_;
 };
 
