@@ -301,6 +301,42 @@ TEST_F(LockWaitTest, ASaveWaitsSixSecondsForAnotherProgramsLockEachTimeItMeetsIt
   EXPECT_EQ(onDisk(file, "SELECT ZD3 FROM \"表1\" ORDER BY ID"), (std::vector<std::string>{"你好。", "新句子。"}));
 }
 
+// The wait the user sits through is six seconds by the clock, whatever the
+// constant behind it reads: a lookup pasted while another program holds the
+// word file's write lock, and a save kept out by a read of the sentence
+// file, are each told once, neither before six seconds nor much after.
+TEST_F(LockWaitTest, ALookupAndASaveKeptOutAreToldAfterSixSecondsByTheClock) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    const char* file;
+    OtherProgram::Hold hold;
+    std::function<void(LockWaitTest&)> before;  // made while the file is free
+    std::function<void(LockWaitTest&)> gesture;
+  };
+  const std::vector<Case> cases = {
+      {"lookup", "CKUB.db", OtherProgram::Write, [](LockWaitTest&) {},
+       [](LockWaitTest& t) { t.user().paste(t.w().RichTextBox16, u"casa"); }},
+      {"save", "XHKA.db", OtherProgram::Read,
+       [](LockWaitTest& t) { t.fillSentencePanel(u"新句子。", u"Frase nueva."); },
+       [](LockWaitTest& t) { t.click(t.w().Command38); }},
+  };
+  start({{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before(*this);
+    const size_t before = p->dialogs().messages.size();
+    OtherProgram other(dir.path() / c.file, c.hold);
+    const auto pressed = Clock::now();
+    c.gesture(*this);
+    const auto waited = Clock::now() - pressed;
+    ASSERT_EQ(p->dialogs().messages.size(), before + 1);
+    EXPECT_TRUE(toldInUse(p->dialogs().messages.back().prompt)) << toUtf8(p->dialogs().messages.back().prompt);
+    EXPECT_GE(waited, 6s);
+    EXPECT_LT(waited, 8s);
+  }
+}
+
 // --- every save keeps what was typed -------------------------------------------------
 
 class SaveKeptOutTest;
