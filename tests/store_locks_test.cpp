@@ -1003,6 +1003,46 @@ TEST_F(StoreLocksTest, AProgramThatEndsStopsTheCheckOfItsFilesAtOnce) {
   EXPECT_LT(StalledChecks::stepsAfterStop.load(), StalledChecks::kReadOn);
 }
 
+// A save of this program that begins stops a read beside the window at once
+// through the gate, also a read no watcher of the file's locks stops: one a
+// save waits for (urgent), or one whose watcher found no thread to run on.
+// Left alone, the read goes on counting for seconds.
+TEST_F(StoreLocksTest, ASaveBeginningStopsTheReadsThatPassedTheGate) {
+  const auto file = dir.path() / "gate.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::atomic<bool> running{false};
+  sqlite3_progress_handler(
+      db, 1000,
+      [](void* on) {
+        static_cast<std::atomic<bool>*>(on)->store(true);
+        return 0;
+      },
+      &running);
+  CheckGate gate;
+  const std::atomic<bool> cancel{false}, urgent{true};
+  int rc = SQLITE_OK;
+  std::thread read([&] {
+    GivingWay way(gate, db, cancel, &urgent);
+    ASSERT_TRUE(way.entered());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 10000000) "
+                                 "SELECT count(*) FROM c",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+  });
+  ASSERT_TRUE(waitFor([&] { return running.load(); }));
+  gate.saving(true);
+  read.join();
+  gate.saving(false);
+  sqlite3_close(db);
+  EXPECT_EQ(rc, SQLITE_INTERRUPT);
+}
+
 // --- the sign that the program waits ------------------------------------------------
 
 // A file check held at its first step until the test lets it go.
