@@ -8,9 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
