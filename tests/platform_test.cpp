@@ -898,6 +898,88 @@ TEST_F(FailedSaveTest, AnyMixOfChangesInOneEventGoesBackExactly) {
   EXPECT_EQ(testing::differences(unwritten, testing::windowState(p.app())), "");
 }
 
+// Many changes in one event, to the text and to the formats, keep about as
+// much as the box holds: past it the box keeps itself as the event found
+// it, once, and a failed save still puts that back.
+TEST_F(FailedSaveTest, ManyChangesInOneEventKeepAboutWhatTheBoxHolds) {
+  w().Text1.Change = nullptr;
+  Text start;
+  for (int i = 0; i < 100; ++i) start += u"frase 西班牙 ";
+  ASSERT_EQ(Len(start), 1000);
+  for (TextBox* box : {&w().Text1, static_cast<TextBox*>(&w().Rich1)}) {
+    SCOPED_TRACE(box->name());
+    auto* rich = dynamic_cast<RichTextBox*>(box);
+    p.event([&] { box->setText(start); });
+    const testing::WindowState before = testing::windowState(p.app());
+    size_t kept = 0;
+    p.event([&] {
+      for (int64_t i = 0; i < 100000; ++i) {
+        box->setSelStart(i * 7919 % 1000);
+        box->setSelLength(1);
+        if (rich && i % 2)
+          rich->setSelColorBold(static_cast<Colour>(i % 3), i % 4 == 1);
+        else
+          box->setSelText(box->selView() == u"x" ? u"y" : u"x");
+      }
+      kept = box->keptBytes();
+      store.write();
+      throw std::runtime_error("disk I/O error");
+    });
+    EXPECT_LT(kept, 1'000'000u);
+    EXPECT_EQ(testing::differences(before, testing::windowState(p.app())), "");
+  }
+}
+
+// What an event kept of a long text or of a document of many formats goes
+// once the event ends: a box given one after another holds the one it
+// shows, not the one before it too. The next event still keeps what it
+// replaces.
+TEST_F(FailedSaveTest, ALongTextOrManyFormatsKeptByAnEventGoOnceItEnds) {
+  constexpr int64_t kUnits = int64_t{1} << 20;
+  w().Text1.Change = nullptr;
+  RichTextBox& rich = w().Rich1;
+  // A document whose every character is a run of its own.
+  auto document = [&](char16_t c) {
+    RichDocument d{Text(kUnits, c), {}};
+    CharFormat bold = rich.plainFormat();
+    bold.bold = true;
+    for (int64_t i = 0; i < kUnits; ++i) d.formats.append(1, i % 2 ? bold : rich.plainFormat());
+    return d;
+  };
+  struct Case {
+    const char* name;
+    TextBox& box;
+    std::function<void(int)> write;  // the i-th long text or document
+  };
+  const Case cases[] = {
+      {"long texts to a plain box", w().Text1, [&](int i) { w().Text1.setText(Text(kUnits, u'a' + i)); }},
+      {"documents to a rich box", rich, [&](int i) { rich.setDocument(document(u'a' + i)); }},
+      {"documents and long plain texts in turn to a rich box", rich,
+       [&](int i) {
+         if (i % 2)
+           rich.setText(Text(kUnits, u'a' + i));
+         else
+           rich.setDocument(document(u'a' + i));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < 4; ++i) {
+      p.event([&] { c.write(i); });
+      EXPECT_LT(c.box.keptBytes(), 1'000'000u) << "after write " << i;
+    }
+    const Text shown = c.box.text();
+    const FormatRuns formats = rich.formats();
+    p.event([&] {
+      c.write(5);
+      store.write();
+      throw std::runtime_error("disk I/O error");
+    });
+    EXPECT_TRUE(c.box.text() == shown);
+    EXPECT_TRUE(rich.formats() == formats);
+  }
+}
+
 TEST_F(FailedSaveTest, AFailureOfAnEventThatSavedNothingLeavesTheWindowAsTheEventLeftIt) {
   p.event([&] {
     switchTheWindow();

@@ -123,6 +123,15 @@ void TextControl::KeptText::letGo() {
   whole = false;
 }
 
+size_t TextControl::KeptText::bytes() const {
+  // A short text is held inside its string, with no memory of its own.
+  const size_t inside = Text().capacity();
+  auto heap = [&](const Text& t) { return t.capacity() > inside ? (t.capacity() + 1) * sizeof(char16_t) : 0; };
+  size_t n = heap(text) + splices.capacity() * sizeof(Splice);
+  for (const Splice& s : splices) n += heap(s.removed);
+  return n;
+}
+
 void TextControl::changed() {
   if (binding_) binding_->boxWritten(text_);
   run(Change);

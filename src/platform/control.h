@@ -286,6 +286,9 @@ class TextControl : public Control {
   void runChange() { run(Change); }
   // Sets the design-time text: runs nothing.
   void initText(TextView t);
+  // The memory, in bytes, of what the box keeps for its event to put back
+  // (between events, what stays for the next): for tests of what it holds.
+  virtual size_t keptBytes() const { return keptText_.bytes(); }
 
  protected:
   // Subclasses keep their caret and formats in step with a whole-text write.
@@ -321,6 +324,7 @@ class TextControl : public Control {
     void replacing();
     void putBack() override;
     void letGo() override;
+    size_t bytes() const;
     struct Splice {
       int64_t pos;
       int64_t inserted;

@@ -46,6 +46,8 @@ class FormatRuns {
     return before_;
   }
   size_t runCount() const { return before_.size() + after_.size(); }
+  // The memory the runs take, room to grow included.
+  size_t capacityBytes() const { return (before_.capacity() + after_.capacity()) * sizeof(Run); }
   int64_t runEnd(size_t i) const { return i + 1 < runCount() ? run(i + 1).start : size_; }
   // The index of the run holding pos (0 <= pos < size()).
   size_t runIndexAt(int64_t pos) const;

@@ -80,13 +80,28 @@ void RichTextBox::KeptFormats::putBack() {
   box.typingPos_ = typingPos;
 }
 
+// As the kept text does, a few runs stay for the next event's first
+// replacement to write into; many go, so that a document's runs are not
+// held twice for the rest of the session.
 void RichTextBox::KeptFormats::letGo() {
-  formats.clear();
+  constexpr size_t kKeptBytes = size_t{1} << 17;
+  if (formats.capacityBytes() > kKeptBytes)
+    formats = FormatRuns();
+  else
+    formats.clear();
   splices.clear();
   if (splices.capacity() > 64) std::vector<Splice>().swap(splices);
   held = 0;
   whole = false;
 }
+
+size_t RichTextBox::KeptFormats::bytes() const {
+  size_t n = formats.capacityBytes() + splices.capacity() * sizeof(Splice);
+  for (const Splice& s : splices) n += s.removed.capacityBytes();
+  return n;
+}
+
+size_t RichTextBox::keptBytes() const { return TextBox::keptBytes() + keptFormats_.bytes(); }
 
 void RichTextBox::textReplaced() {
   TextBox::textReplaced();

@@ -53,6 +53,7 @@ class RichTextBox : public TextBox {
   // when the text differs: for a program that rebuilds a long text in one
   // pass rather than splicing it piece by piece.
   void setDocument(RichDocument doc);
+  size_t keptBytes() const override;
 
  protected:
   void textReplaced() override;
@@ -83,6 +84,7 @@ class RichTextBox : public TextBox {
     bool keeping();
     void putBack() override;
     void letGo() override;
+    size_t bytes() const;
     struct Splice {
       int64_t pos;
       int64_t inserted;
