@@ -146,6 +146,8 @@ class DataSource : public Control, public Pending, public GridSource {
   TextView gridCellView(int64_t row, int64_t col) override;
   int64_t gridColumn(const Text& field) override;
   int64_t gridFind(int64_t col, TextView what, int64_t fromRow) override;
+  std::vector<int64_t> gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) override;
+  uint64_t gridChanges() override;
   int64_t gridCurrentRow() override;
   bool gridMoveTo(int64_t row) override;
   bool gridWrite(int64_t row, int64_t col, TextView value) override;
@@ -459,7 +461,9 @@ class DataSource : public Control, public Pending, public GridSource {
   void gridTouched() {
     keepState();
     before_.gridTouched = true;
+    ++gridChanges_;
   }
+  uint64_t gridChanges_ = 0;  // moves at each read or edit of the mirror
 };
 
 // Stores whose records belong together (a sentence and its search text, a
