@@ -407,6 +407,7 @@ class DataSource : public Control, public Pending, public GridSource {
   // Where a read in parts splits the table: rowids of the mirror now held,
   // each the first of a block.
   std::vector<int64_t> gridSplits() const;
+  const GridCells* gridCellsAt(int64_t row, int64_t col, size_t& at);
   bool mirrored_ = false;  // a flex grid mirrors this table
   bool gridLoaded_ = false;
   std::vector<int64_t> gridRowids_;

@@ -150,20 +150,27 @@ int64_t DataSource::gridRows() {
 
 int64_t DataSource::gridCols() { return static_cast<int64_t>(schema_.fields.size()); }
 
-Text DataSource::gridCell(int64_t row, int64_t col) {
+// The column of one block that holds the cell, with the cell's place in
+// it; null outside the grid.
+const DataSource::GridCells* DataSource::gridCellsAt(int64_t row, int64_t col, size_t& at) {
   loadGrid();
   if (row < 0 || row >= static_cast<int64_t>(gridRowids_.size()) || col < 0 ||
       col >= static_cast<int64_t>(schema_.fields.size()))
-    return {};
-  return gridBlocks_[row / kGridBlock][col].cellText(static_cast<size_t>(row % kGridBlock));
+    return nullptr;
+  at = static_cast<size_t>(row % kGridBlock);
+  return &gridBlocks_[row / kGridBlock][col];
+}
+
+Text DataSource::gridCell(int64_t row, int64_t col) {
+  size_t at = 0;
+  const GridCells* cells = gridCellsAt(row, col, at);
+  return cells ? cells->cellText(at) : Text();
 }
 
 TextView DataSource::gridCellView(int64_t row, int64_t col) {
-  loadGrid();
-  if (row < 0 || row >= static_cast<int64_t>(gridRowids_.size()) || col < 0 ||
-      col >= static_cast<int64_t>(schema_.fields.size()))
-    return {};
-  return gridBlocks_[row / kGridBlock][col].cell(static_cast<size_t>(row % kGridBlock));
+  size_t at = 0;
+  const GridCells* cells = gridCellsAt(row, col, at);
+  return cells ? cells->cell(at) : TextView();
 }
 
 namespace {
