@@ -1,6 +1,8 @@
 // One range query at 100,000 sentence pairs, 10,000 verbs with example
-// texts and 100,000 words: an input that matches a single pair, and one that
-// matches a tenth of every table; clean-up and colouring included. The
+// texts and 100,000 words, and at ten times that: an input that matches a
+// single pair, and one that matches a tenth of every table; clean-up and
+// colouring included. The search should cost what its rows cost, so the
+// larger dictionary takes about ten times as long. The
 // program's start-up work (the grids read ahead, each file's check) is done
 // before the first timed query, as it is long before a user's query: each
 // run opens a fresh program, and timing the first query's wait for the
@@ -33,8 +35,16 @@ bool settle(Application& app, FrmLexaro& f) {
   return true;
 }
 
+// A fingerprint of the result, to tell that a change of the search left the
+// result as it was.
+double fingerprint(TextView text) {
+  uint32_t h = 2166136261u;
+  for (const char16_t u : text) h = (h ^ u) * 16777619u;
+  return h;
+}
+
 void rangeQuery(benchmark::State& state, TextView input) {
-  bench::BigProgram program;
+  bench::BigProgram program(state.range(0) >= 1000000 ? bench::millionDictionary() : bench::bigDictionary());
   Application& app = program.app;
   FrmLexaro* f = &program.main;
   if (!settle(app, *f)) {
@@ -51,14 +61,15 @@ void rangeQuery(benchmark::State& state, TextView input) {
     app.event([&] { f->Command17_Click(); });
   }
   state.counters["result_chars"] = static_cast<double>(f->RichTextBox3.text().size());
+  state.counters["result_fingerprint"] = fingerprint(f->RichTextBox3.text());
   if (!program.dialogs.messages.empty()) state.SkipWithError("the query found nothing");
 }
 
 void BM_RangeQueryFewMatches(benchmark::State& state) { rangeQuery(state, u"número 4242."); }
-BENCHMARK(BM_RangeQueryFewMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeQueryFewMatches)->ArgName("pairs")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_RangeQueryTenthMatches(benchmark::State& state) { rangeQuery(state, u"grupo3"); }
-BENCHMARK(BM_RangeQueryTenthMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeQueryTenthMatches)->ArgName("pairs")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zuvo

@@ -200,6 +200,30 @@ TEST_F(RangeQueryTest, AVerbWhoseStoredExamplesLostTheInputIsNoHit) {
   EXPECT_FALSE(w().RichTextBox3.Visible);
 }
 
+// The verb search table's rows are sought once for all their hits; a save
+// that a hit's seek sets off (an edit of a verb's search record still
+// pending) can make a later row match, and that row is a hit as it would be
+// were every hit sought after the one before it.
+TEST_F(RangeQueryTest, ARowThatASaveDuringTheQueryMakesMatchIsAHit) {
+  start({{u"一", u"uno"}}, {{u"hablar", u"说", u"x"}, {u"decir", u"讲", u"y"}, {u"ver", u"看", u"z"}});
+  p->event([&] {
+    w().RichTextBox16.setText(u"说");
+    ASSERT_EQ(w().MSFlexGrid3.Rows(), 3);
+  });
+  p->event([&] {
+    w().Data3.setIndex("ID");
+    w().Data3.Seek("=", u"3");  // the verb's partners follow it
+    w().Text107.setText(u"说看");  // its search record's meaning, saved when that store moves
+  });
+  p->event([&] { ASSERT_EQ(w().MSFlexGrid3.TextMatrix(2, 1), u"看"); });
+  p->event([&] { w().RangeQueryGuard = u"0"; });
+  ASSERT_TRUE(p->user().click(w().Command17));
+  EXPECT_EQ(w().MSFlexGrid3.TextMatrix(2, 1), u"说看");
+  EXPECT_EQ(w().MSFlexGrid3.Row, 2);  // the last matching cell
+  EXPECT_EQ(w().Text92.text(), u"ver");  // the verb store stands on the last verb found
+  EXPECT_EQ(result(), kStar + u"hablar ★说\r\n" + kWhiteStar + kDiamond);
+}
+
 TEST_F(RangeQueryTest, AResultLongerThanSixteenBitsWorks) {
   std::vector<SentencePair> many;
   for (int i = 0; i < 3000; ++i) many.push_back({u"第" + NumText(i) + u"句 común", u"frase número " + NumText(i)});

@@ -788,6 +788,12 @@ TEST_F(StoreTest, AGridColumnSearchFindsOnlyMatchesWithinOneCell) {
     for (const Case& c : cases)
       EXPECT_EQ(s().MSFlexGrid1.findInColumn(1, c.what, c.from), c.row) << toUtf8(c.what) << " from " << c.from;
     EXPECT_EQ(s().MSFlexGrid1.findInColumn(2, u"ab"), -1);  // no such column
+    using Rows = std::vector<int64_t>;
+    EXPECT_EQ(s().MSFlexGrid1.findAllInColumn(1, u"/"), (Rows{0, 1, 2}));
+    EXPECT_EQ(s().MSFlexGrid1.findAllInColumn(1, u"/", 1, 2), (Rows{1}));
+    EXPECT_EQ(s().MSFlexGrid1.findAllInColumn(1, u"abcd"), Rows{});  // never across two cells
+    EXPECT_EQ(s().MSFlexGrid1.findAllInColumn(1, u"", -5, 2), (Rows{0, 1}));
+    EXPECT_EQ(s().MSFlexGrid1.findAllInColumn(2, u"ab"), Rows{});
     EXPECT_EQ(s().MSFlexGrid1.findInColumn(0, u"3"), 2);
   });
   p.event([&] {
@@ -927,6 +933,12 @@ TEST_F(StoreTest, AGridWhoseBlocksTakeDifferentFormsAnswersAsThePlainTexts) {
       if (want[r].find(what) != Text::npos) return r;
     return -1;
   };
+  auto plainFindAll = [&](TextView what, int64_t from, int64_t to) {
+    std::vector<int64_t> rows;
+    for (int64_t r = std::max<int64_t>(from, 0); r < std::min<int64_t>(to, want.size()); ++r)
+      if (want[r].find(what) != Text::npos) rows.push_back(r);
+    return rows;
+  };
   const Text needles[] = {u"frase 4100",     u"句4096",  u"第4097句", u"很长很长", u"\uFFFD",      u"frase 8192 ",
                           u"\U0001F600",     u"\xDE00", u"\xD83D",   u"/frase 12",   u"子很长很长很长", u"frase 9 ",
                           u"\U0001F600句", u"ya no",  u"长/"};
@@ -934,10 +946,16 @@ TEST_F(StoreTest, AGridWhoseBlocksTakeDifferentFormsAnswersAsThePlainTexts) {
   auto expectPlain = [&] {
     FlexGrid& grid = s().MSFlexGrid1;
     ASSERT_EQ(grid.Rows(), static_cast<int64_t>(want.size()));
+    // A cell read alone, before and after its column is read whole.
+    for (int64_t r = 0; r < grid.Rows(); ++r) ASSERT_EQ(grid.TextMatrix(r, 1), want[r]) << "row " << r;
     for (int64_t r = 0; r < grid.Rows(); ++r) ASSERT_EQ(grid.cellView(r, 1), want[r]) << "row " << r;
+    for (int64_t r = 0; r < grid.Rows(); ++r) ASSERT_EQ(grid.TextMatrix(r, 1), want[r]) << "row " << r;
     for (const Text& n : needles)
-      for (const int64_t from : froms)
+      for (const int64_t from : froms) {
         EXPECT_EQ(grid.findInColumn(1, n, from), plainFind(n, from)) << toUtf8(n) << " from " << from;
+        for (const int64_t to : {from + kBlock + 3, int64_t{INT64_MAX}})
+          EXPECT_EQ(grid.findAllInColumn(1, n, from, to), plainFindAll(n, from, to)) << toUtf8(n) << " from " << from;
+      }
   };
   p.event([&] { ASSERT_NO_FATAL_FAILURE(expectPlain()); });
   // A cell of each block rewritten and a row added, saved through the store.
@@ -987,6 +1005,12 @@ TEST_F(StoreTest, AGridsIdColumnWithGapsHoldsAndFindsEveryNumber) {
       if (want[r].find(what) != Text::npos) return r;
     return -1;
   };
+  auto plainFindAll = [&](TextView what, int64_t from) {
+    std::vector<int64_t> rows;
+    for (int64_t r = std::max<int64_t>(from, 0); r < static_cast<int64_t>(want.size()); ++r)
+      if (want[r].find(what) != Text::npos) rows.push_back(r);
+    return rows;
+  };
   const Text needles[] = {u"12", u"4099", u"4103", u"4101", u"8193", u"8194", u"8202", u"1", u"0", u"-", u"x", u"409"};
   const int64_t froms[] = {0, 11, kBlock - 1, kBlock, 2 * kBlock - 4, 2 * kBlock - 3, static_cast<int64_t>(want.size()) - 1};
   auto expectPlain = [&] {
@@ -994,8 +1018,10 @@ TEST_F(StoreTest, AGridsIdColumnWithGapsHoldsAndFindsEveryNumber) {
     ASSERT_EQ(grid.Rows(), static_cast<int64_t>(want.size()));
     for (int64_t r = 0; r < grid.Rows(); ++r) ASSERT_EQ(grid.cellView(r, 0), want[r]) << "row " << r;
     for (const Text& n : needles)
-      for (const int64_t from : froms)
+      for (const int64_t from : froms) {
         EXPECT_EQ(grid.findInColumn(0, n, from), plainFind(n, from)) << toUtf8(n) << " from " << from;
+        EXPECT_EQ(grid.findAllInColumn(0, n, from), plainFindAll(n, from)) << toUtf8(n) << " from " << from;
+      }
   };
   p.event([&] { ASSERT_NO_FATAL_FAILURE(expectPlain()); });
   p.event([&] {
@@ -1192,6 +1218,42 @@ TEST(StoreReadAhead, TheReadAheadGridIsTheTableAtItsFirstUse) {
     p.event([&] { s.addPair(u"句末", u"frase final"); });
     p.event([&] { EXPECT_EQ(s.MSFlexGrid1.findInColumn(1, u"句末/frase final"), rows); });
   }
+}
+
+// A column long enough to be searched in parts side by side gives every
+// hit once, in order, whether the hits stand rows apart, at the ends of
+// blocks and parts, or in every row, and from whatever row the search
+// starts.
+TEST(StoreReadAhead, ALongColumnSearchedInPartsGivesEveryHitInOrder) {
+  constexpr int kBlock = 4096, kPairs = 100 * kBlock + 17;
+  const auto marked = [](int i) { return i % 997 == 0 || i % kBlock == 0 || i % kBlock == 1 || i == kPairs; };
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), kPairs, [&](int i) {
+    return "句" + std::to_string(i) + (marked(i) ? "/clave" : "/frase");
+  }));
+  Program p(dir.path());
+  Sentences& s = p.form<Sentences>();
+  p.event([&] {
+    FlexGrid& grid = s.MSFlexGrid1;
+    ASSERT_EQ(grid.Rows(), kPairs);
+    struct Case {
+      const char* what;
+      int64_t from, to;
+    };
+    const Case cases[] = {
+        {"/clave", 0, INT64_MAX}, {"/clave", 3 * kBlock + 1, INT64_MAX}, {"/clave", 0, 60 * kBlock + 1},
+        {"/", 0, INT64_MAX},      {"/", 99 * kBlock - 5, INT64_MAX},    {"nada", 0, INT64_MAX},
+    };
+    for (const Case& c : cases) {
+      std::vector<int64_t> want;
+      for (int64_t r = c.from; r < std::min<int64_t>(c.to, kPairs); ++r)
+        if (std::string(c.what) == "/" || (std::string(c.what) == "/clave" && marked(static_cast<int>(r) + 1)))
+          want.push_back(r);
+      const std::vector<int64_t> got = grid.findAllInColumn(1, fromUtf8(c.what), c.from, c.to);
+      EXPECT_EQ(got.size(), want.size()) << c.what << " from " << c.from;
+      EXPECT_TRUE(got == want) << c.what << " from " << c.from;
+    }
+  });
 }
 
 std::map<int64_t, std::string> tableRows(const std::filesystem::path& file, const std::string& column);

@@ -53,20 +53,27 @@ bool FrmLexaro::isShortLatinInput() const {
 namespace {
 
 // Each row of the grid's column that contains the input, in order, with
-// one StepProgress tick for every row looked at.
+// one StepProgress tick for every row looked at. The column is searched
+// once for all its hits; a handler that changes the grid (a save that its
+// seek sets off) has the rows after its hit searched afresh.
 template <class OnHit>
 void scanColumn(FlexGrid& grid, int64_t col, TextView input, ProgressSteps& progress, OnHit onHit) {
   const int64_t n = grid.Rows();
-  for (int64_t r = 0; r < n;) {
-    const int64_t hit = grid.findInColumn(col, input, r);
-    if (hit < 0 || hit >= n) {
-      progress.advance(n - r);
-      return;
+  int64_t r = 0;
+  for (bool again = true; again && r < n;) {
+    again = false;
+    const uint64_t cells = grid.changes();
+    for (const int64_t hit : grid.findAllInColumn(col, input, r, n)) {
+      progress.advance(hit + 1 - r);
+      onHit(hit);
+      r = hit + 1;
+      if (grid.changes() != cells) {
+        again = true;
+        break;
+      }
     }
-    progress.advance(hit + 1 - r);
-    onHit(hit);
-    r = hit + 1;
   }
+  progress.advance(n - r);
 }
 
 }  // namespace
@@ -84,7 +91,7 @@ void FrmLexaro::Command31_Click() {
   scanColumn(MSFlexGrid1, 1, input, progress, [&](int64_t r) {
     MSFlexGrid1.Row = r;
     MSFlexGrid1.Col = 1;
-    lines.appendCell(MSFlexGrid1.cellView(r, 1));
+    lines.appendCell(MSFlexGrid1.TextMatrix(r, 1));
     Label17.BackColor = kRangeHit;
   });
   lines.appendLine(kSentenceSeparator);
@@ -124,7 +131,7 @@ void FrmLexaro::Command31_Click() {
   scanColumn(MSFlexGrid2, 1, input, progress, [&](int64_t r) {
     MSFlexGrid2.Row = r;
     MSFlexGrid2.Col = 1;
-    lines.appendCell(MSFlexGrid2.cellView(r, 1));
+    lines.appendCell(MSFlexGrid2.TextMatrix(r, 1));
     Label17.BackColor = kRangeHit;
   });
   progress.flush();

@@ -80,18 +80,24 @@ void RangeResultLines::keepLinesHolding(TextView input) {
 }
 
 void RangeResultLines::removeRepeatedLines() {
-  // The lines kept so far, by hash, in a table at most half full: slot
-  // values are line numbers + 1, 0 for a free slot.
+  // The lines kept so far, by hash, in a table at most half full: a slot
+  // holds a line's hash and its number + 1, 0 for a free slot. The hash is
+  // compared first, so a probe past another line seldom reads its text.
+  struct Slot {
+    size_t hash = 0;
+    size_t line = 0;
+  };
   const size_t slots = std::bit_ceil(std::max<size_t>(2 * lines_.size(), 16));
-  std::vector<size_t> table(slots);
+  std::vector<Slot> table(slots);
   std::vector<bool> keep(lines_.size());
   const std::hash<TextView> hash;
   for (size_t i = 0; i < lines_.size(); ++i) {
     const TextView l = line(i);
-    size_t s = hash(l) & (slots - 1);
-    while (table[s] != 0 && line(table[s] - 1) != l) s = (s + 1) & (slots - 1);
-    if (table[s] != 0) continue;
-    table[s] = i + 1;
+    const size_t h = hash(l);
+    size_t s = h & (slots - 1);
+    while (table[s].line != 0 && (table[s].hash != h || line(table[s].line - 1) != l)) s = (s + 1) & (slots - 1);
+    if (table[s].line != 0) continue;
+    table[s] = {h, i + 1};
     keep[i] = true;
   }
   eraseLines([&](size_t i, size_t) { return !keep[i]; });

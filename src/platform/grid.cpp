@@ -1,13 +1,21 @@
 #include "platform/grid.h"
 
+#include <algorithm>
+
 namespace zuvo {
 
 FlexGrid::FlexGrid(Window& owner, std::string name) : Control(owner, std::move(name), ControlKind::FlexGrid) {}
 
 int64_t FlexGrid::Rows() const { return source_ ? source_->gridRows() : rows_; }
 int64_t FlexGrid::Cols() const { return source_ ? source_->gridCols() : cols_; }
-void FlexGrid::setRows(int64_t n) { rows_ = n < 0 ? 0 : n; }
-void FlexGrid::setCols(int64_t n) { cols_ = n < 0 ? 0 : n; }
+void FlexGrid::setRows(int64_t n) {
+  rows_ = n < 0 ? 0 : n;
+  ++changes_;
+}
+void FlexGrid::setCols(int64_t n) {
+  cols_ = n < 0 ? 0 : n;
+  ++changes_;
+}
 
 Text FlexGrid::TextMatrix(int64_t row, int64_t col) const {
   if (row < 0 || col < 0 || row >= Rows() || col >= Cols()) return {};
@@ -31,6 +39,13 @@ int64_t GridSource::gridFind(int64_t col, TextView what, int64_t fromRow) {
   return -1;
 }
 
+std::vector<int64_t> GridSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) {
+  std::vector<int64_t> hits;
+  for (int64_t r = fromRow < 0 ? 0 : fromRow, n = std::min(toRow, gridRows()); r < n; ++r)
+    if (gridCellView(r, col).find(what) != TextView::npos) hits.push_back(r);
+  return hits;
+}
+
 int64_t FlexGrid::findInColumn(int64_t col, TextView what, int64_t fromRow) const {
   if (col < 0 || col >= Cols()) return -1;
   if (source_) return source_->gridFind(col, what, fromRow);
@@ -39,11 +54,21 @@ int64_t FlexGrid::findInColumn(int64_t col, TextView what, int64_t fromRow) cons
   return -1;
 }
 
+std::vector<int64_t> FlexGrid::findAllInColumn(int64_t col, TextView what, int64_t fromRow, int64_t toRow) const {
+  if (col < 0 || col >= Cols()) return {};
+  if (source_) return source_->gridFindAll(col, what, fromRow, toRow);
+  std::vector<int64_t> hits;
+  for (int64_t r = fromRow < 0 ? 0 : fromRow, n = std::min(toRow, Rows()); r < n; ++r)
+    if (cellView(r, col).find(what) != TextView::npos) hits.push_back(r);
+  return hits;
+}
+
 void FlexGrid::setTextMatrix(int64_t row, int64_t col, TextView t) {
   if (source_ || row < 0 || col < 0 || row >= rows_ || col >= cols_) return;
   if (row >= static_cast<int64_t>(cells_.size())) cells_.resize(row + 1);
   if (col >= static_cast<int64_t>(cells_[row].size())) cells_[row].resize(col + 1);
   cells_[row][col] = Text(t);
+  ++changes_;
 }
 
 DataGrid::DataGrid(Window& owner, std::string name) : Control(owner, std::move(name), ControlKind::DataGrid) {}

@@ -25,6 +25,12 @@ class GridSource {
   // The first row from `fromRow` on whose cell in column `col` contains
   // `what`, or -1.
   virtual int64_t gridFind(int64_t col, TextView what, int64_t fromRow);
+  // Every row from `fromRow` up to, not including, `toRow` whose cell in
+  // column `col` contains `what`, in order: one pass over the column.
+  virtual std::vector<int64_t> gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow);
+  // A count that moves whenever the cells may have changed, so that a scan
+  // whose hits run handlers can tell whether the hits it found still hold.
+  virtual uint64_t gridChanges() { return 0; }
 
   // A table with a current record, which its data grids follow. The stored
   // position of the current record, or -1 when there is none.
@@ -65,11 +71,18 @@ class FlexGrid : public Control {
   // The first row from `fromRow` on whose cell in column `col` contains
   // `what`, or -1: a scan of the whole column at memory speed.
   int64_t findInColumn(int64_t col, TextView what, int64_t fromRow = 0) const;
+  // Every row from `fromRow` up to, not including, `toRow` whose cell in
+  // column `col` contains `what`, in order, found in one pass.
+  std::vector<int64_t> findAllInColumn(int64_t col, TextView what, int64_t fromRow = 0,
+                                       int64_t toRow = INT64_MAX) const;
+  // Moves whenever the grid's cells may have changed.
+  uint64_t changes() const { return source_ ? source_->gridChanges() : changes_; }
 
  private:
   GridSource* source_ = nullptr;
   int64_t rows_ = 2, cols_ = 2;
   std::vector<std::vector<Text>> cells_;
+  uint64_t changes_ = 0;
 };
 
 class DataGrid : public Control {

@@ -146,6 +146,8 @@ class DataSource : public Control, public Pending, public GridSource {
   TextView gridCellView(int64_t row, int64_t col) override;
   int64_t gridColumn(const Text& field) override;
   int64_t gridFind(int64_t col, TextView what, int64_t fromRow) override;
+  std::vector<int64_t> gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) override;
+  uint64_t gridChanges() override;
   int64_t gridCurrentRow() override;
   bool gridMoveTo(int64_t row) override;
   bool gridWrite(int64_t row, int64_t col, TextView value) override;
@@ -405,6 +407,7 @@ class DataSource : public Control, public Pending, public GridSource {
   // Where a read in parts splits the table: rowids of the mirror now held,
   // each the first of a block.
   std::vector<int64_t> gridSplits() const;
+  const GridCells* gridCellsAt(int64_t row, int64_t col, size_t& at);
   bool mirrored_ = false;  // a flex grid mirrors this table
   bool gridLoaded_ = false;
   std::vector<int64_t> gridRowids_;
@@ -459,7 +462,9 @@ class DataSource : public Control, public Pending, public GridSource {
   void gridTouched() {
     keepState();
     before_.gridTouched = true;
+    ++gridChanges_;
   }
+  uint64_t gridChanges_ = 0;  // moves at each read or edit of the mirror
 };
 
 // Stores whose records belong together (a sentence and its search text, a

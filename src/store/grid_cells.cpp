@@ -215,29 +215,76 @@ TextView GridMirrorCells::cell(size_t i) const {
   return TextView(text_).substr(start, ends[i] - start);
 }
 
-int64_t GridMirrorCells::find(size_t first, const GridNeedle& what) const {
+namespace {
+
+// Each cell from `first` on holding `what` whole, passed to `hit` in order;
+// the column's text is searched once.
+template <class Unit, class OnHit>
+void eachHit(const Unit* text, const GridCellEnds& ends, size_t first, const Unit* what, size_t n, OnHit hit) {
+  for (size_t i = first;;) {
+    const int64_t h = findIn(text, ends, i, what, n);
+    if (h < 0 || !hit(h)) return;
+    i = static_cast<size_t>(h) + 1;
+  }
+}
+
+}  // namespace
+
+// `hit` is called with each cell from `first` on that holds the needle, in
+// order, until it returns false.
+template <class OnHit>
+void GridMirrorCells::eachHit(size_t first, const GridNeedle& what, OnHit hit) const {
   if (counted_) {
-    if (first >= count_) return -1;
-    if (what.units.empty()) return static_cast<int64_t>(first);
+    if (first >= count_) return;
     // Only digits and a minus sign are in a number's text.
     for (const char16_t u : what.units)
-      if ((u < u'0' || u > u'9') && u != u'-') return -1;
+      if ((u < u'0' || u > u'9') && u != u'-') return;
     const std::string_view w = what.bytes;
     for (size_t i = first; i < count_; ++i) {
       char digits[24];
-      if (number(i, digits).find(w) != std::string_view::npos) return static_cast<int64_t>(i);
+      if (number(i, digits).find(w) != std::string_view::npos && !hit(static_cast<int64_t>(i))) return;
     }
-    return -1;
+    return;
   }
-  if (!compact_) return findIn(text_.data(), ends_, first, what.units.data(), what.units.size());
-  if (what.inBytes) return findIn(bytes_.data(), ends_, first, what.bytes.data(), what.bytes.size());
+  if (!compact_) return zuvo::eachHit(text_.data(), ends_, first, what.units.data(), what.units.size(), hit);
+  if (what.inBytes) return zuvo::eachHit(bytes_.data(), ends_, first, what.bytes.data(), what.bytes.size(), hit);
   // A lone surrogate may match half of a pair, which the bytes cannot show:
   // the column is searched in UTF-16, widened apart from the one kept for
   // reading, since other threads may search it meanwhile.
   GridUnits text;
   GridCellEnds ends;
   widenInto(bytes_, ends_, text, ends, utf8Units(bytes_).value_or(bytes_.size()));
-  return findIn(text.data(), ends, first, what.units.data(), what.units.size());
+  zuvo::eachHit(text.data(), ends, first, what.units.data(), what.units.size(), hit);
+}
+
+Text GridMirrorCells::cellText(size_t i) const {
+  if (counted_) {
+    char digits[24];
+    const std::string_view n = number(i, digits);
+    return Text(n.begin(), n.end());
+  }
+  if (!compact_ || widened_) return Text(cell(i));
+  const size_t start = i ? ends_[i - 1] : 0;
+  const std::string_view bytes = std::string_view(bytes_).substr(start, ends_[i] - start);
+  Text t(bytes.size(), u'\0');
+  t.resize(utf8ToUnits(bytes, t.data()));
+  return t;
+}
+
+int64_t GridMirrorCells::find(size_t first, const GridNeedle& what) const {
+  int64_t found = -1;
+  eachHit(first, what, [&](int64_t i) {
+    found = i;
+    return false;
+  });
+  return found;
+}
+
+void GridMirrorCells::findAll(size_t first, const GridNeedle& what, int64_t base, std::vector<int64_t>& hits) const {
+  eachHit(first, what, [&](int64_t i) {
+    hits.push_back(base + i);
+    return true;
+  });
 }
 
 void GridMirrorCells::append(TextView v) {

@@ -106,10 +106,17 @@ class GridMirrorCells {
   // Cell `i` as UTF-16, valid until the cells next change. Not to be read
   // while a search of this column runs on another thread.
   TextView cell(size_t i) const;
+  // Cell `i` as a text of its own: a compact column decodes that cell
+  // alone, where `cell` decodes the whole column.
+  Text cellText(size_t i) const;
   // The first cell at or after `first` that holds the needle whole, or -1.
   // A match that runs over the end of its cell into the next one is no
   // match. Safe on several threads at once.
   int64_t find(size_t first, const GridNeedle& what) const;
+  // Every cell at or after `first` that holds the needle whole, as `base`
+  // plus its index, added to `hits` in order: one pass over the column.
+  // Safe on several threads at once.
+  void findAll(size_t first, const GridNeedle& what, int64_t base, std::vector<int64_t>& hits) const;
 
   // Edits, in UTF-16: a cell added at the end, a cell's text replaced, the
   // last cell taken away.
@@ -147,6 +154,8 @@ class GridMirrorCells {
 
  private:
   void widen() const;  // fills the UTF-16 form of a compact column
+  template <class OnHit>
+  void eachHit(size_t first, const GridNeedle& what, OnHit hit) const;
   // Keeps the column in UTF-16 from now on; `units` is room enough for its
   // cells decoded one by one.
   void toWide(size_t units);

@@ -150,14 +150,27 @@ int64_t DataSource::gridRows() {
 
 int64_t DataSource::gridCols() { return static_cast<int64_t>(schema_.fields.size()); }
 
-Text DataSource::gridCell(int64_t row, int64_t col) { return Text(gridCellView(row, col)); }
-
-TextView DataSource::gridCellView(int64_t row, int64_t col) {
+// The column of one block that holds the cell, with the cell's place in
+// it; null outside the grid.
+const DataSource::GridCells* DataSource::gridCellsAt(int64_t row, int64_t col, size_t& at) {
   loadGrid();
   if (row < 0 || row >= static_cast<int64_t>(gridRowids_.size()) || col < 0 ||
       col >= static_cast<int64_t>(schema_.fields.size()))
-    return {};
-  return gridBlocks_[row / kGridBlock][col].cell(static_cast<size_t>(row % kGridBlock));
+    return nullptr;
+  at = static_cast<size_t>(row % kGridBlock);
+  return &gridBlocks_[row / kGridBlock][col];
+}
+
+Text DataSource::gridCell(int64_t row, int64_t col) {
+  size_t at = 0;
+  const GridCells* cells = gridCellsAt(row, col, at);
+  return cells ? cells->cellText(at) : Text();
+}
+
+TextView DataSource::gridCellView(int64_t row, int64_t col) {
+  size_t at = 0;
+  const GridCells* cells = gridCellsAt(row, col, at);
+  return cells ? cells->cell(at) : TextView();
 }
 
 namespace {
@@ -213,6 +226,58 @@ int64_t DataSource::gridFind(int64_t col, TextView what, int64_t fromRow) {
   for (const int64_t row : found)
     if (row >= 0) return row;
   return -1;
+}
+
+// Every row from `fromRow` up to `toRow` whose cell holds the text, found
+// in one pass over the column: a long column in parts side by side, each
+// keeping its own hits, put together in order.
+std::vector<int64_t> DataSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) {
+  loadGrid();
+  const int64_t rows = std::min(toRow, static_cast<int64_t>(gridRowids_.size()));
+  if (fromRow < 0) fromRow = 0;
+  if (col < 0 || col >= static_cast<int64_t>(schema_.fields.size()) || fromRow >= rows) return {};
+  const GridNeedle needle(what);
+  const int64_t firstBlock = fromRow / kGridBlock, blocks = (rows + kGridBlock - 1) / kGridBlock;
+  auto searchPart = [&](int64_t from, int64_t to) {
+    std::vector<int64_t> hits;
+    for (int64_t blk = from; blk < to; ++blk) {
+      const size_t first = blk == firstBlock ? static_cast<size_t>(fromRow % kGridBlock) : 0;
+      gridBlocks_[blk][col].findAll(first, needle, blk * kGridBlock, hits);
+    }
+    return hits;
+  };
+  const int64_t parts = std::min(kFindHelpers + 1, (blocks - firstBlock) / kBlocksPerFindPart);
+  std::vector<int64_t> hits;
+  if (parts < 2) {
+    hits = searchPart(firstBlock, blocks);
+  } else {
+    const int64_t per = (blocks - firstBlock + parts - 1) / parts;
+    std::vector<std::future<std::vector<int64_t>>> helpers;
+    helpers.reserve(static_cast<size_t>(parts - 1));
+    for (int64_t part = 1; part < parts; ++part) {
+      const int64_t from = firstBlock + part * per, to = std::min(blocks, from + per);
+      try {
+        helpers.push_back(std::async(std::launch::async, searchPart, from, to));
+      } catch (const std::exception&) {  // no thread to be had: searched here
+        std::promise<std::vector<int64_t>> done;
+        done.set_value(searchPart(from, to));
+        helpers.push_back(done.get_future());
+      }
+    }
+    hits = searchPart(firstBlock, firstBlock + per);
+    for (auto& h : helpers) {
+      const std::vector<int64_t> more = h.get();
+      hits.insert(hits.end(), more.begin(), more.end());
+    }
+  }
+  // The last block may run on past `toRow`.
+  while (!hits.empty() && hits.back() >= rows) hits.pop_back();
+  return hits;
+}
+
+uint64_t DataSource::gridChanges() {
+  loadGrid();
+  return gridChanges_;
 }
 
 int64_t DataSource::gridColumn(const Text& field) { return fieldIndex(toUtf8(field)); }
