@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -946,6 +947,134 @@ TEST_F(FailedSaveTest, AWindowLoadedByAFailedSaveKeepsItsLoadedState) {
   EXPECT_FALSE(p.form<Counted>().Visible());
   EXPECT_EQ(p.form<Counted>().controls().size(), 1u);
   EXPECT_TRUE(p.event([&] { p.form<Counted>().Text1.setText(u"again"); }));
+}
+
+// --- idle turns and the start's messages -----------------------------------------
+
+// A store another program's lock keeps out, in miniature: every event
+// begins by trying it again.
+struct KeptOutStore : Pending {
+  explicit KeptOutStore(Application& app) : app(app) { app.addPending(*this); }
+  ~KeptOutStore() override { app.removePending(*this); }
+  bool commit() override {
+    if (atCommit) atCommit();
+    if (failCommit) throw std::runtime_error("disk I/O error");
+    return false;
+  }
+  void savePending() override {}
+  void rollback() override {}
+  void beginEvent() override { ++tries; }
+  bool keptOut() const override { return true; }
+  Application& app;
+  int tries = 0;
+  std::function<void()> atCommit;
+  bool failCommit = false;
+};
+
+// An idle turn runs between events only. Not while an event's failure is
+// told, nor as the busy sign ends after it (the front end's timers run in
+// both), nor in the event's closing save or while that save's failure is
+// told: a turn given there does nothing. Once the event has ended it runs.
+TEST_F(PlatformTest, AnIdleTurnWaitsUntilTheEventUnderWayHasWhollyEnded) {
+  enum class Where { FailureMessage, BusyEndAfterFailure, ClosingSave, ClosingSaveFailureMessage };
+  struct Case {
+    const char* name;
+    Where where;
+  };
+  for (const Case& c : {Case{"the message of a failed event", Where::FailureMessage},
+                        Case{"the busy sign's end after a failure", Where::BusyEndAfterFailure},
+                        Case{"the closing save", Where::ClosingSave},
+                        Case{"the message of a failed closing save", Where::ClosingSaveFailureMessage}}) {
+    SCOPED_TRACE(c.name);
+    Application& app = p.app();
+    KeptOutStore store(app);
+    // The turn given inside the event, once (a turn that runs there would
+    // meet its own closing save), and the tries it set off.
+    bool turned = false;
+    std::optional<int> triedInside;
+    const auto turn = [&] {
+      if (std::exchange(turned, true)) return;
+      const int before = store.tries;
+      app.idle();
+      triedInside = store.tries - before;
+    };
+    app.busyAfter = std::chrono::milliseconds(0);
+    switch (c.where) {
+      case Where::FailureMessage: p.dialogs().whileShown = [&](const MessageRecord&) { turn(); }; break;
+      case Where::BusyEndAfterFailure:
+        app.onBusy = [&](bool on) {
+          if (!on) turn();
+        };
+        break;
+      case Where::ClosingSave: store.atCommit = turn; break;
+      case Where::ClosingSaveFailureMessage:
+        store.failCommit = true;
+        p.dialogs().whileShown = [&](const MessageRecord&) { turn(); };
+        break;
+    }
+    p.event([&] {
+      if (c.where == Where::BusyEndAfterFailure) app.waiting(std::chrono::steady_clock::now());
+      if (c.where == Where::FailureMessage || c.where == Where::BusyEndAfterFailure)
+        throw std::runtime_error("disk I/O error");
+    });
+    p.dialogs().whileShown = nullptr;
+    app.onBusy = nullptr;
+    store.atCommit = nullptr;
+    store.failCommit = false;
+    EXPECT_EQ(triedInside, 0);
+    const int before = store.tries;
+    app.idle();
+    EXPECT_EQ(store.tries, before + 1);
+  }
+}
+
+// A window whose load tells something.
+template <int N>
+class Telling : public Window {
+ public:
+  explicit Telling(Application& app) : Window(app, "Telling") {}
+  void Form_Load() override {
+    app().msgBox(u"消息" + NumText(N), u" ZORVEK");
+    Text1.setText(u"after the message");
+  }
+  TextBox Text1{*this, "Text1"};
+};
+
+// What the first window tells as it loads inside the start's event is
+// told once that event has ended: the window stands as the start left it,
+// and an idle turn runs while the message stands. A later window's load
+// tells at once, inside its event.
+TEST_F(PlatformTest, TheStartsMessagesAreToldOnceItsEventHasEnded) {
+  KeptOutStore store(p.app());
+  struct Seen {
+    bool inEvent, shown;
+    Text text;
+    int tries;
+  };
+  std::vector<Seen> seen;
+  p.dialogs().whileShown = [&](const MessageRecord& m) {
+    const bool start = m.prompt == u"消息1";
+    Window& w = start ? static_cast<Window&>(p.form<Telling<1>>()) : p.form<Telling<2>>();
+    const int before = store.tries;
+    p.app().idle();
+    seen.push_back({p.app().inEvent(), w.Visible(),
+                    start ? p.form<Telling<1>>().Text1.text() : p.form<Telling<2>>().Text1.text(),
+                    store.tries - before});
+  };
+  p.event([&] { p.form<Telling<1>>().Show(); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].inEvent);
+  EXPECT_TRUE(seen[0].shown);
+  EXPECT_EQ(seen[0].text, u"after the message");
+  EXPECT_EQ(seen[0].tries, 1);
+  p.event([&] { p.form<Telling<2>>().Show(); });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].inEvent);
+  EXPECT_FALSE(seen[1].shown);
+  EXPECT_EQ(seen[1].text, u"");
+  EXPECT_EQ(seen[1].tries, 0);
+  p.dialogs().whileShown = nullptr;
+  EXPECT_EQ(p.dialogs().messages.size(), 2u);
 }
 
 }  // namespace

@@ -643,12 +643,18 @@ class KeptOutAtStartTest : public SaveGestures, public ::testing::WithParamInter
   // The program started while the other program holds `file`, and the lock
   // released once the start has told it, or kept in `held`.
   void startWhileHeld(const char* file, std::unique_ptr<OtherProgram>* held = nullptr) {
-    writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
-                    {{u"casa", u"casa", u"房子", u""}});
+    writeFiles();
     auto other = std::make_unique<OtherProgram>(dir.path() / file, OtherProgram::Write);
     p = std::make_unique<Program>(dir.path());
     f = &startMainWindow(*p);
     if (held) *held = std::move(other);
+    expectToldAtStart(file);
+  }
+  void writeFiles() {
+    writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
+                    {{u"casa", u"casa", u"房子", u""}});
+  }
+  void expectToldAtStart(const char* file) {
     ASSERT_EQ(p->dialogs().messages.size(), 1u);
     const Text& told = p->dialogs().messages[0].prompt;
     EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
@@ -730,6 +736,40 @@ TEST_P(KeptOutAtStartTest, OnceTheLockHasEndedAnIdleTurnShowsWhatAPlainStartShow
   EXPECT_EQ(w().RichTextBox13.text(), u"你好。");
   EXPECT_EQ(w().RichTextBox7.text(), u"Hola.");
   // The store stands on the first pair: the next one is the second.
+  click(w().Command25);
+  EXPECT_EQ(w().RichTextBox13.text(), u"再见。");
+  expectNothingMoreTold();
+}
+
+// The lock ends while the start's message still stands, unanswered: the
+// message stands between events, so the program's idle turns go on under
+// it, and the window shows what a plain start shows before the user
+// answers. While the lock holds, a turn under it changes nothing.
+TEST_P(KeptOutAtStartTest, OnceTheLockHasEndedUnderTheStartsMessageAnIdleTurnShowsWhatAPlainStartShows) {
+  writeFiles();
+  auto other = std::make_unique<OtherProgram>(dir.path() / GetParam().file, OtherProgram::Write);
+  p = std::make_unique<Program>(dir.path());
+  std::optional<WindowState> whileHeld, released;
+  p->dialogs().whileShown = [&](const MessageRecord&) {
+    if (released) return;
+    p->app().idle();
+    whileHeld = windowState(p->app());
+    other.reset();
+    p->app().idle();
+    released = windowState(p->app());
+  };
+  f = &startMainWindow(*p);
+  p->dialogs().whileShown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(expectToldAtStart(GetParam().file));
+  ASSERT_TRUE(released);
+  EXPECT_FALSE(p->app().keptOut());
+  Program plain(dir.path());
+  startMainWindow(plain);
+  EXPECT_NE(differences(windowState(plain.app()), *whileHeld), "");
+  EXPECT_EQ(differences(windowState(plain.app()), *released), "");
+  EXPECT_EQ(differences(windowState(plain.app()), windowState(p->app())), "");
+  EXPECT_EQ(w().RichTextBox13.text(), u"你好。");
+  EXPECT_EQ(w().RichTextBox7.text(), u"Hola.");
   click(w().Command25);
   EXPECT_EQ(w().RichTextBox13.text(), u"再见。");
   expectNothingMoreTold();
