@@ -949,6 +949,72 @@ TEST_F(FailedSaveTest, AWindowLoadedByAFailedSaveKeepsItsLoadedState) {
   EXPECT_TRUE(p.event([&] { p.form<Counted>().Text1.setText(u"again"); }));
 }
 
+// --- a gesture's own edit of a bound box ------------------------------------------
+
+// A field binding in miniature: the box's writes go nowhere.
+struct NullBinding : FieldBinding {
+  void boxWritten(const Text&) override {}
+  void rebind(const std::string&) override {}
+};
+
+// A store in miniature that notes, as each event's closing save begins,
+// whether the event's gesture edited a bound box itself.
+struct EditWatch : Pending {
+  explicit EditWatch(Application& app) : app(app) { app.addPending(*this); }
+  ~EditWatch() override { app.removePending(*this); }
+  bool commit() override {
+    edited = app.eventEditedField();
+    return false;
+  }
+  void savePending() override {}
+  void rollback() override {}
+  Application& app;
+  bool edited = false;
+};
+
+// Typing, pasting, deleting and an accent key's letter change a bound box
+// by the gesture itself: a failed save takes that change back. A key that
+// changes nothing, a box bound to nothing, and a button whose handler
+// writes the box are no such edit: the boxes keep what was typed before.
+TEST_F(PlatformTest, AGestureThatChangesABoundBoxItselfIsAnEditOfItsField) {
+  Probe& pr = w();
+  p.event([&] { pr.Show(); });
+  NullBinding field;
+  pr.Text2.bind(&field);
+  pr.Text2.KeyUp = [&](int& code, int shift) {
+    if (code == 'A' && shift == kCtrlMask) pr.Text2.setSelText(u"á");
+  };
+  pr.Command1.Click = [&] { pr.Text2.setText(u"by the button"); };
+  EditWatch watch(p.app());
+  struct Case {
+    const char* name;
+    std::function<bool(User&)> gesture;
+    bool edit;
+  };
+  for (const Case& c : {
+           Case{"a letter typed", [&](User& u) { return u.type(pr.Text2, u"x"); }, true},
+           Case{"a paste", [&](User& u) { return u.paste(pr.Text2, u"pegado"); }, true},
+           Case{"Delete before a letter", [&](User& u) { return u.pressKey(pr.Text2, kKeyDelete); }, true},
+           Case{"an accent key", [&](User& u) { return u.ctrlKey(pr.Text2, 'a'); }, true},
+           Case{"an arrow key", [&](User& u) { return u.pressKey(pr.Text2, kKeyRight); }, false},
+           Case{"Delete at the end", [&](User& u) {
+                  p.event([&] { pr.Text2.setSelStart(Len(pr.Text2.text())); });
+                  return u.pressKey(pr.Text2, kKeyDelete);
+                }, false},
+           Case{"a letter typed into a box bound to nothing", [&](User& u) { return u.type(pr.Text1, u"x"); }, false},
+           Case{"a button that writes the box", [&](User& u) { return u.click(pr.Command1); }, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    p.event([&] {
+      pr.Text2.setText(u"abc");
+      pr.Text2.setSelStart(0);
+    });
+    ASSERT_TRUE(c.gesture(p.user()));
+    EXPECT_EQ(watch.edited, c.edit);
+  }
+  pr.Text2.bind(nullptr);
+}
+
 // --- idle turns and the start's messages -----------------------------------------
 
 // A store another program's lock keeps out, in miniature: every event

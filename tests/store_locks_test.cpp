@@ -351,6 +351,10 @@ struct SaveCase {
   const char* sql;
   std::vector<std::string> stored;  // `sql` on `file` once saved
   OtherProgram::Hold hold = OtherProgram::Read;
+  // An edit typed into the word or verb view: the letter typed goes back
+  // with the failed gesture, and is typed again.
+  bool viewEdit = false;
+  std::vector<VerbRow> verbs = {};
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -359,7 +363,7 @@ class SaveKeptOutTest : public SaveGestures, public ::testing::WithParamInterfac
 
 TEST_P(SaveKeptOutTest, ASaveKeptOutByAnotherProgramStoresNothingKeepsTheBoxesAndGoesInWhenPressedAgain) {
   const SaveCase& c = GetParam();
-  start({{u"你好。", u"Hola."}}, {}, c.words);
+  start({{u"你好。", u"Hola."}}, c.verbs, c.words);
   c.type(*this);
   const auto file = dir.path() / c.file;
   const auto before = onDisk(file, c.sql);
@@ -372,6 +376,11 @@ TEST_P(SaveKeptOutTest, ASaveKeptOutByAnotherProgramStoresNothingKeepsTheBoxesAn
     EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
     // The file the other program holds is the one named, whichever of its group it is.
     EXPECT_NE(told.find(fromUtf8(file.string()) + u"\r\n"), Text::npos) << toUtf8(told);
+    // What the user finds after the message: the boxes as typed, or the view
+    // as it stood before the letter.
+    const TextView then = c.viewEdit ? u"\r\n刚才的修改没有存入，请等另一个程序用完后再输入一次。"
+                                     : u"\r\n输入的内容都还在，请等另一个程序用完后再保存一次。";
+    EXPECT_TRUE(TextView(told).ends_with(then)) << toUtf8(told);
     c.kept(*this);
   }
   EXPECT_EQ(onDisk(file, c.sql), before);
@@ -416,7 +425,16 @@ const SaveCase kSaves[] = {
        EXPECT_EQ(t.w().Text112.text(), u"casa");
        EXPECT_EQ(t.w().Text31.text(), u"casa◆房子");
      },
-     nullptr, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}},
+     nullptr, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}, OtherProgram::Read, true},
+    {"VerbViewEdit", "DCK1.db", {},
+     [](SaveKeptOutTest& t) { t.lookUp(u"vivir"); },
+     [](SaveKeptOutTest& t) { t.type(t.w().Text91, u"x"); },
+     [](SaveKeptOutTest& t) {
+       EXPECT_EQ(t.w().Text91.text(), u"住");
+       EXPECT_EQ(t.w().Text73.text(), u"住");
+     },
+     nullptr, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}, OtherProgram::Read, true,
+     {{u"vivir", u"住", u"Vivo.我住。"}}},
     {"PlaceEntry", "DMK0.db", {},
      [](SaveKeptOutTest& t) { t.fillPlacePanel(u"里斯本", u"Lisboa"); },
      [](SaveKeptOutTest& t) { t.click(t.places().Command35); },

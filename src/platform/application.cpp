@@ -118,6 +118,7 @@ bool Application::event(const std::function<void()>& body) {
 void Application::run(const std::function<void()>& body) {
   if (++eventDepth_ == 1) {
     saving_ = false;
+    fieldEdited_ = false;
     journal_.begin();
   }
   bool failedHere = false;
@@ -161,6 +162,7 @@ void Application::run(const std::function<void()>& body) {
     }
     journal_.letGo();
     saving_ = false;
+    fieldEdited_ = false;
     releaseUnloaded();
     if (afterEvent) afterEvent();
     closing_ = wasClosing;
@@ -246,6 +248,7 @@ void Application::commitAll() {
   // what follows.
   journal_.begin();
   saving_ = false;
+  fieldEdited_ = false;
 }
 
 void Application::rollbackAll() {

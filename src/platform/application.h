@@ -166,6 +166,15 @@ class Application {
     if (journal_.open()) saving_ = true;
   }
   bool eventSaving() const { return saving_; }
+  // The gesture of the current event changed the text of a box bound to a
+  // store's field itself (typed into it, pasted, cut, an accent key): a
+  // save of the event that fails takes that change back with the rest, so
+  // it is not kept, unlike a save button's boxes, which keep what was
+  // typed before the press.
+  void gestureEditsField() {
+    if (journal_.open()) fieldEdited_ = true;
+  }
+  bool eventEditedField() const { return fieldEdited_; }
 
   // Called after every user event (the front end refreshes its view).
   std::function<void()> afterEvent;
@@ -210,6 +219,7 @@ class Application {
 
   EventJournal journal_;
   bool saving_ = false;
+  bool fieldEdited_ = false;
   std::filesystem::path dataDir_;
   Dialogs& dialogs_;
   std::map<std::type_index, std::unique_ptr<Window>> windows_;
