@@ -44,6 +44,7 @@
 #include "store/seed.h"
 #include "support/desktop_support.h"
 #include "support/dictionary.h"
+#include "support/files.h"
 #include "tools/usage_help.h"
 
 namespace zuvo::desktop {
@@ -1078,6 +1079,128 @@ TEST_F(DesktopLockedStartTest, TheWindowShowsWhileTheStartWaitsAndFillsOnceTheLo
   d->user().click(main.Command25);
   QCoreApplication::processEvents();
   EXPECT_EQ(paneText(main.RichTextBox13), "再见。");
+}
+
+// The start's message left standing: once the lock has ended, the panes
+// show the first pair under it, with no gesture, before it is answered.
+TEST_F(DesktopLockedStartTest, ThePanesFillUnderTheStartsMessageOnceTheLockHasEnded) {
+  ASSERT_NO_FATAL_FAILURE(holdSentenceTable());
+  std::optional<QString> underMessage;
+  bool released = false;
+  QElapsedTimer standing;
+  std::function<void()> watch = [&] {
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) box = m;
+    if (!box) {
+      QTimer::singleShot(10, watch);
+      return;
+    }
+    if (!released) {
+      released = true;
+      standing.start();
+      EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    auto& main = static_cast<FrmLexaro&>(*d->app().windows().front());
+    const QString shown = static_cast<BoxView*>(startView()->widgetFor(main.RichTextBox13))->toPlainText();
+    if (shown.isEmpty() && standing.elapsed() < 5000) {
+      QTimer::singleShot(10, watch);
+      return;
+    }
+    underMessage = shown;
+    box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, watch);
+  startDesktop(dir.path());
+  FrmLexaro& main = d->app().form<FrmLexaro>();
+  view = d->viewOf(main);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(underMessage);
+  EXPECT_EQ(*underMessage, "你好。");
+  EXPECT_EQ(paneText(main.RichTextBox7), "Hola.");
+  EXPECT_FALSE(d->app().keptOut());
+}
+
+// Every message of a start stands over the main window, which the window
+// system has put on the screen before the message comes, showing what the
+// start could show: a start in a read-only data folder, and one whose word
+// table is not one of this program's files.
+class DesktopStartMessagesTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() { qt(); }
+};
+
+TEST_F(DesktopStartMessagesTest, EveryMessageOfTheStartStandsOverTheMainWindow) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    std::function<void(const std::filesystem::path&)> prepare;
+    const char* told;
+  };
+  const auto nothing = [](const std::filesystem::path&) {};
+  const auto foreignWordTable = [](const std::filesystem::path& folder) {
+    std::filesystem::remove(folder / "CKUA.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "CKUA.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE other (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  };
+  for (const Case& c : {Case{"a read-only data folder", true, nothing, "数据文件夹是只读的："},
+                        Case{"a word table of another program", false, foreignWordTable, "数据文件无法打开："}}) {
+    SCOPED_TRACE(c.name);
+    zuvo::testing::TempDir folder;
+    zuvo::testing::writeDictionary(folder.path(), {{u"你好。", u"Hola."}});
+    ASSERT_NO_FATAL_FAILURE(c.prepare(folder.path()));
+    std::optional<zuvo::testing::ReadOnlyFolder> readOnly;
+    if (c.readOnly) {
+      readOnly.emplace(folder.path());
+      ASSERT_TRUE(readOnly->ok()) << "no read-only folder to be had here";
+    }
+    struct Seen {
+      QString message, pane;
+      QWidget* over = nullptr;
+      bool shown = false, exposed = false, centred = false;
+    };
+    std::vector<Seen> seen;
+    // Each message is looked at and answered as it stands.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* m = qobject_cast<QMessageBox*>(w);
+        if (!m || !m->isVisible()) continue;
+        Seen s{m->text()};
+        s.over = m->parentWidget();
+        const auto loaded = d ? d->app().windows() : std::vector<Window*>{};
+        if (WindowView* v = loaded.empty() ? nullptr : d->viewOf(*loaded.front())) {
+          s.shown = v->isVisible();
+          s.exposed = v->windowHandle() && v->windowHandle()->isExposed();
+          s.centred = v->frameGeometry().contains(m->frameGeometry().center());
+          auto& main = static_cast<FrmLexaro&>(*loaded.front());
+          s.pane = static_cast<BoxView*>(v->widgetFor(main.RichTextBox13))->toPlainText();
+        }
+        seen.push_back(s);
+        m->button(QMessageBox::Ok)->click();
+        return;
+      }
+    });
+    answer.start();
+    startDesktop(folder.path());
+    answer.stop();
+    view = d->viewOf(d->app().form<FrmLexaro>());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front().message.startsWith(c.told)) << seen.front().message.toStdString();
+    for (const Seen& s : seen) {
+      SCOPED_TRACE(s.message.toStdString());
+      EXPECT_EQ(s.over, view);
+      EXPECT_TRUE(s.shown);
+      EXPECT_TRUE(s.exposed);
+      EXPECT_TRUE(s.centred);
+      EXPECT_EQ(s.pane, "你好。");
+    }
+    d.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(DesktopMainWindowTest, HelpWindowGridRowsKeysAndItsCloseButton) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -1028,6 +1029,200 @@ TEST_F(FailedSaveTest, AWindowLoadedByAFailedSaveKeepsItsLoadedState) {
   EXPECT_FALSE(p.form<Counted>().Visible());
   EXPECT_EQ(p.form<Counted>().controls().size(), 1u);
   EXPECT_TRUE(p.event([&] { p.form<Counted>().Text1.setText(u"again"); }));
+}
+
+// --- a gesture's own edit of a bound box ------------------------------------------
+
+// A field binding in miniature: the box's writes go nowhere.
+struct NullBinding : FieldBinding {
+  void boxWritten(const Text&) override {}
+  void rebind(const std::string&) override {}
+};
+
+// A store in miniature that notes, as each event's closing save begins,
+// whether the event's gesture edited a bound box itself.
+struct EditWatch : Pending {
+  explicit EditWatch(Application& app) : app(app) { app.addPending(*this); }
+  ~EditWatch() override { app.removePending(*this); }
+  bool commit() override {
+    edited = app.eventEditedField();
+    return false;
+  }
+  void savePending() override {}
+  void rollback() override {}
+  Application& app;
+  bool edited = false;
+};
+
+// Typing, pasting, deleting and an accent key's letter change a bound box
+// by the gesture itself: a failed save takes that change back. A key that
+// changes nothing, a box bound to nothing, and a button whose handler
+// writes the box are no such edit: the boxes keep what was typed before.
+TEST_F(PlatformTest, AGestureThatChangesABoundBoxItselfIsAnEditOfItsField) {
+  Probe& pr = w();
+  p.event([&] { pr.Show(); });
+  NullBinding field;
+  pr.Text2.bind(&field);
+  pr.Text2.KeyUp = [&](int& code, int shift) {
+    if (code == 'A' && shift == kCtrlMask) pr.Text2.setSelText(u"á");
+  };
+  pr.Command1.Click = [&] { pr.Text2.setText(u"by the button"); };
+  EditWatch watch(p.app());
+  struct Case {
+    const char* name;
+    std::function<bool(User&)> gesture;
+    bool edit;
+  };
+  for (const Case& c : {
+           Case{"a letter typed", [&](User& u) { return u.type(pr.Text2, u"x"); }, true},
+           Case{"a paste", [&](User& u) { return u.paste(pr.Text2, u"pegado"); }, true},
+           Case{"Delete before a letter", [&](User& u) { return u.pressKey(pr.Text2, kKeyDelete); }, true},
+           Case{"an accent key", [&](User& u) { return u.ctrlKey(pr.Text2, 'a'); }, true},
+           Case{"an arrow key", [&](User& u) { return u.pressKey(pr.Text2, kKeyRight); }, false},
+           Case{"Delete at the end", [&](User& u) {
+                  p.event([&] { pr.Text2.setSelStart(Len(pr.Text2.text())); });
+                  return u.pressKey(pr.Text2, kKeyDelete);
+                }, false},
+           Case{"a letter typed into a box bound to nothing", [&](User& u) { return u.type(pr.Text1, u"x"); }, false},
+           Case{"a button that writes the box", [&](User& u) { return u.click(pr.Command1); }, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    p.event([&] {
+      pr.Text2.setText(u"abc");
+      pr.Text2.setSelStart(0);
+    });
+    ASSERT_TRUE(c.gesture(p.user()));
+    EXPECT_EQ(watch.edited, c.edit);
+  }
+  pr.Text2.bind(nullptr);
+}
+
+// --- idle turns and the start's messages -----------------------------------------
+
+// A store another program's lock keeps out, in miniature: every event
+// begins by trying it again.
+struct KeptOutStore : Pending {
+  explicit KeptOutStore(Application& app) : app(app) { app.addPending(*this); }
+  ~KeptOutStore() override { app.removePending(*this); }
+  bool commit() override {
+    if (atCommit) atCommit();
+    if (failCommit) throw std::runtime_error("disk I/O error");
+    return false;
+  }
+  void savePending() override {}
+  void rollback() override {}
+  void beginEvent() override { ++tries; }
+  bool keptOut() const override { return true; }
+  Application& app;
+  int tries = 0;
+  std::function<void()> atCommit;
+  bool failCommit = false;
+};
+
+// An idle turn runs between events only. Not while an event's failure is
+// told, nor as the busy sign ends after it (the front end's timers run in
+// both), nor in the event's closing save or while that save's failure is
+// told: a turn given there does nothing. Once the event has ended it runs.
+TEST_F(PlatformTest, AnIdleTurnWaitsUntilTheEventUnderWayHasWhollyEnded) {
+  enum class Where { FailureMessage, BusyEndAfterFailure, ClosingSave, ClosingSaveFailureMessage };
+  struct Case {
+    const char* name;
+    Where where;
+  };
+  for (const Case& c : {Case{"the message of a failed event", Where::FailureMessage},
+                        Case{"the busy sign's end after a failure", Where::BusyEndAfterFailure},
+                        Case{"the closing save", Where::ClosingSave},
+                        Case{"the message of a failed closing save", Where::ClosingSaveFailureMessage}}) {
+    SCOPED_TRACE(c.name);
+    Application& app = p.app();
+    KeptOutStore store(app);
+    // The turn given inside the event, once (a turn that runs there would
+    // meet its own closing save), and the tries it set off.
+    bool turned = false;
+    std::optional<int> triedInside;
+    const auto turn = [&] {
+      if (std::exchange(turned, true)) return;
+      const int before = store.tries;
+      app.idle();
+      triedInside = store.tries - before;
+    };
+    app.busyAfter = std::chrono::milliseconds(0);
+    switch (c.where) {
+      case Where::FailureMessage: p.dialogs().whileShown = [&](const MessageRecord&) { turn(); }; break;
+      case Where::BusyEndAfterFailure:
+        app.onBusy = [&](bool on) {
+          if (!on) turn();
+        };
+        break;
+      case Where::ClosingSave: store.atCommit = turn; break;
+      case Where::ClosingSaveFailureMessage:
+        store.failCommit = true;
+        p.dialogs().whileShown = [&](const MessageRecord&) { turn(); };
+        break;
+    }
+    p.event([&] {
+      if (c.where == Where::BusyEndAfterFailure) app.waiting(std::chrono::steady_clock::now());
+      if (c.where == Where::FailureMessage || c.where == Where::BusyEndAfterFailure)
+        throw std::runtime_error("disk I/O error");
+    });
+    p.dialogs().whileShown = nullptr;
+    app.onBusy = nullptr;
+    store.atCommit = nullptr;
+    store.failCommit = false;
+    EXPECT_EQ(triedInside, 0);
+    const int before = store.tries;
+    app.idle();
+    EXPECT_EQ(store.tries, before + 1);
+  }
+}
+
+// A window whose load tells something.
+template <int N>
+class Telling : public Window {
+ public:
+  explicit Telling(Application& app) : Window(app, "Telling") {}
+  void Form_Load() override {
+    app().msgBox(u"消息" + NumText(N), u" ZORVEK");
+    Text1.setText(u"after the message");
+  }
+  TextBox Text1{*this, "Text1"};
+};
+
+// What the first window tells as it loads inside the start's event is
+// told once that event has ended: the window stands as the start left it,
+// and an idle turn runs while the message stands. A later window's load
+// tells at once, inside its event.
+TEST_F(PlatformTest, TheStartsMessagesAreToldOnceItsEventHasEnded) {
+  KeptOutStore store(p.app());
+  struct Seen {
+    bool inEvent, shown;
+    Text text;
+    int tries;
+  };
+  std::vector<Seen> seen;
+  p.dialogs().whileShown = [&](const MessageRecord& m) {
+    const bool start = m.prompt == u"消息1";
+    Window& w = start ? static_cast<Window&>(p.form<Telling<1>>()) : p.form<Telling<2>>();
+    const int before = store.tries;
+    p.app().idle();
+    seen.push_back({p.app().inEvent(), w.Visible(),
+                    start ? p.form<Telling<1>>().Text1.text() : p.form<Telling<2>>().Text1.text(),
+                    store.tries - before});
+  };
+  p.event([&] { p.form<Telling<1>>().Show(); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].inEvent);
+  EXPECT_TRUE(seen[0].shown);
+  EXPECT_EQ(seen[0].text, u"after the message");
+  EXPECT_EQ(seen[0].tries, 1);
+  p.event([&] { p.form<Telling<2>>().Show(); });
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_TRUE(seen[1].inEvent);
+  EXPECT_FALSE(seen[1].shown);
+  EXPECT_EQ(seen[1].text, u"");
+  EXPECT_EQ(seen[1].tries, 0);
+  p.dialogs().whileShown = nullptr;
+  EXPECT_EQ(p.dialogs().messages.size(), 2u);
 }
 
 }  // namespace

@@ -351,6 +351,10 @@ struct SaveCase {
   const char* sql;
   std::vector<std::string> stored;  // `sql` on `file` once saved
   OtherProgram::Hold hold = OtherProgram::Read;
+  // An edit typed into the word or verb view: the letter typed goes back
+  // with the failed gesture, and is typed again.
+  bool viewEdit = false;
+  std::vector<VerbRow> verbs = {};
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
@@ -359,7 +363,7 @@ class SaveKeptOutTest : public SaveGestures, public ::testing::WithParamInterfac
 
 TEST_P(SaveKeptOutTest, ASaveKeptOutByAnotherProgramStoresNothingKeepsTheBoxesAndGoesInWhenPressedAgain) {
   const SaveCase& c = GetParam();
-  start({{u"你好。", u"Hola."}}, {}, c.words);
+  start({{u"你好。", u"Hola."}}, c.verbs, c.words);
   c.type(*this);
   const auto file = dir.path() / c.file;
   const auto before = onDisk(file, c.sql);
@@ -372,6 +376,11 @@ TEST_P(SaveKeptOutTest, ASaveKeptOutByAnotherProgramStoresNothingKeepsTheBoxesAn
     EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
     // The file the other program holds is the one named, whichever of its group it is.
     EXPECT_NE(told.find(fromUtf8(file.string()) + u"\r\n"), Text::npos) << toUtf8(told);
+    // What the user finds after the message: the boxes as typed, or the view
+    // as it stood before the letter.
+    const TextView then = c.viewEdit ? u"\r\n刚才的修改没有存入，请等另一个程序用完后再输入一次。"
+                                     : u"\r\n输入的内容都还在，请等另一个程序用完后再保存一次。";
+    EXPECT_TRUE(TextView(told).ends_with(then)) << toUtf8(told);
     c.kept(*this);
   }
   EXPECT_EQ(onDisk(file, c.sql), before);
@@ -416,7 +425,16 @@ const SaveCase kSaves[] = {
        EXPECT_EQ(t.w().Text112.text(), u"casa");
        EXPECT_EQ(t.w().Text31.text(), u"casa◆房子");
      },
-     nullptr, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}},
+     nullptr, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}, OtherProgram::Read, true},
+    {"VerbViewEdit", "DCK1.db", {},
+     [](SaveKeptOutTest& t) { t.lookUp(u"vivir"); },
+     [](SaveKeptOutTest& t) { t.type(t.w().Text91, u"x"); },
+     [](SaveKeptOutTest& t) {
+       EXPECT_EQ(t.w().Text91.text(), u"住");
+       EXPECT_EQ(t.w().Text73.text(), u"住");
+     },
+     nullptr, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}, OtherProgram::Read, true,
+     {{u"vivir", u"住", u"Vivo.我住。"}}},
     {"PlaceEntry", "DMK0.db", {},
      [](SaveKeptOutTest& t) { t.fillPlacePanel(u"里斯本", u"Lisboa"); },
      [](SaveKeptOutTest& t) { t.click(t.places().Command35); },
@@ -643,12 +661,18 @@ class KeptOutAtStartTest : public SaveGestures, public ::testing::WithParamInter
   // The program started while the other program holds `file`, and the lock
   // released once the start has told it, or kept in `held`.
   void startWhileHeld(const char* file, std::unique_ptr<OtherProgram>* held = nullptr) {
-    writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
-                    {{u"casa", u"casa", u"房子", u""}});
+    writeFiles();
     auto other = std::make_unique<OtherProgram>(dir.path() / file, OtherProgram::Write);
     p = std::make_unique<Program>(dir.path());
     f = &startMainWindow(*p);
     if (held) *held = std::move(other);
+    expectToldAtStart(file);
+  }
+  void writeFiles() {
+    writeDictionary(dir.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}}, {{u"vivir", u"住", u"Vivo.我住。"}},
+                    {{u"casa", u"casa", u"房子", u""}});
+  }
+  void expectToldAtStart(const char* file) {
     ASSERT_EQ(p->dialogs().messages.size(), 1u);
     const Text& told = p->dialogs().messages[0].prompt;
     EXPECT_TRUE(toldInUse(told)) << toUtf8(told);
@@ -730,6 +754,40 @@ TEST_P(KeptOutAtStartTest, OnceTheLockHasEndedAnIdleTurnShowsWhatAPlainStartShow
   EXPECT_EQ(w().RichTextBox13.text(), u"你好。");
   EXPECT_EQ(w().RichTextBox7.text(), u"Hola.");
   // The store stands on the first pair: the next one is the second.
+  click(w().Command25);
+  EXPECT_EQ(w().RichTextBox13.text(), u"再见。");
+  expectNothingMoreTold();
+}
+
+// The lock ends while the start's message still stands, unanswered: the
+// message stands between events, so the program's idle turns go on under
+// it, and the window shows what a plain start shows before the user
+// answers. While the lock holds, a turn under it changes nothing.
+TEST_P(KeptOutAtStartTest, OnceTheLockHasEndedUnderTheStartsMessageAnIdleTurnShowsWhatAPlainStartShows) {
+  writeFiles();
+  auto other = std::make_unique<OtherProgram>(dir.path() / GetParam().file, OtherProgram::Write);
+  p = std::make_unique<Program>(dir.path());
+  std::optional<WindowState> whileHeld, released;
+  p->dialogs().whileShown = [&](const MessageRecord&) {
+    if (released) return;
+    p->app().idle();
+    whileHeld = windowState(p->app());
+    other.reset();
+    p->app().idle();
+    released = windowState(p->app());
+  };
+  f = &startMainWindow(*p);
+  p->dialogs().whileShown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(expectToldAtStart(GetParam().file));
+  ASSERT_TRUE(released);
+  EXPECT_FALSE(p->app().keptOut());
+  Program plain(dir.path());
+  startMainWindow(plain);
+  EXPECT_NE(differences(windowState(plain.app()), *whileHeld), "");
+  EXPECT_EQ(differences(windowState(plain.app()), *released), "");
+  EXPECT_EQ(differences(windowState(plain.app()), windowState(p->app())), "");
+  EXPECT_EQ(w().RichTextBox13.text(), u"你好。");
+  EXPECT_EQ(w().RichTextBox7.text(), u"Hola.");
   click(w().Command25);
   EXPECT_EQ(w().RichTextBox13.text(), u"再见。");
   expectNothingMoreTold();

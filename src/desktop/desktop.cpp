@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QTranslator>
 #include <algorithm>
+#include <utility>
 
 #include "app/FrmLexaro.h"
 
@@ -44,7 +45,10 @@ Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), dialo
   app_.onProgress = [this] { progressTick(); };
   app_.onBusy = [this](bool on) { showBusy(on); };
   app_.onWait = [this] { startWaits(); };
-  dialogs_.beforeModal = [this] { syncAll(); };
+  dialogs_.beforeModal = [this] {
+    syncAll();
+    placeShown();
+  };
   idleTurns_.setInterval(kIdleTurnMs);
   QObject::connect(&idleTurns_, &QTimer::timeout, &idleTurns_, [this] {
     app_.idle();
@@ -98,6 +102,16 @@ void Desktop::drawNow(WindowView& v) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+// A dialog stands over its window, where the window system has put it: a
+// window shown just before the dialog (the start's, when its load told
+// something) is awaited on the screen first, as Qt places a dialog by
+// where its window is known to stand.
+void Desktop::placeShown() {
+  for (const Window* w : std::exchange(unplaced_, {}))
+    if (WindowView* v = viewOf(*w); v && v->isVisible() && !(v->windowHandle() && v->windowHandle()->isExposed()))
+      drawNow(*v);
+}
+
 WindowView* Desktop::viewOf(const Window& w) const {
   auto it = views_.find(&w);
   return it == views_.end() ? nullptr : it->second.get();
@@ -116,6 +130,7 @@ void Desktop::syncAll() {
       // The gesture that unloaded the window may still be inside one of its
       // widgets: the view goes once Qt is back in its event loop.
       it->second->detach();
+      unplaced_.erase(it->first);
       it->second.release()->deleteLater();
       it = views_.erase(it);
     } else {
@@ -140,6 +155,7 @@ void Desktop::syncAll() {
       v.raise();
       v.activateWindow();
       v.sync();  // the focus goes to a widget once the window is shown
+      unplaced_.insert(w);
     }
   }
   if (app_.keptOut() && !idleTurns_.isActive()) idleTurns_.start();

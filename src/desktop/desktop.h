@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "desktop/busy_input.h"
 #include "desktop/qt_dialogs.h"
@@ -46,6 +47,7 @@ class Desktop {
   // once the start waits or tells something.
   bool showsEarly(const Window& w) const;
   void drawNow(WindowView& v);
+  void placeShown();
 
   QtDialogs dialogs_;
   Application app_;
@@ -55,6 +57,8 @@ class Desktop {
   BusyInput busyInput_;
   bool starting_ = false;
   QTimer idleTurns_;
+  // Windows shown since the last dialog, perhaps not yet on the screen.
+  std::set<const Window*> unplaced_;
 };
 
 }  // namespace zuvo::desktop

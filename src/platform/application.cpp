@@ -21,6 +21,8 @@ Application::~Application() {
 
 void Application::loadWindow(Window& w) {
   order_.push_back(typeid(w));
+  // The start: what its load tells is told once its event has ended.
+  if (!std::exchange(started_, true) && eventCalls_ > 0) holding_ = true;
   w.Form_Load();
   // Copy: a control's load step may not add controls, but be safe.
   auto controls = w.controls();
@@ -78,8 +80,20 @@ void Application::End() {
 
 void Application::msgBox(const Text& prompt, const Text& title) {
   commitAll();
+  if (holding_) {
+    held_.push_back({prompt, title});
+    return;
+  }
   endBusy();
   dialogs_.messageBox(prompt, title);
+}
+
+// Between events: an idle turn under one of them may open a store kept out
+// at the start, and the window then shows it while the message stands.
+void Application::tellHeld() {
+  holding_ = false;
+  const std::vector<HeldMessage> held = std::exchange(held_, {});
+  for (const HeldMessage& m : held) dialogs_.messageBox(m.prompt, m.title);
 }
 
 void Application::msgBoxOnce(const Text& prompt, const Text& title) {
@@ -88,8 +102,23 @@ void Application::msgBoxOnce(const Text& prompt, const Text& title) {
 
 bool Application::event(const std::function<void()>& body) {
   if (ended_) return false;
+  struct Call {
+    int& calls;
+    explicit Call(int& c) : calls(++c) {}
+    ~Call() { --calls; }
+  };
+  {
+    const Call call(eventCalls_);
+    run(body);
+  }
+  if (eventCalls_ == 0 && holding_) tellHeld();
+  return !ended_;
+}
+
+void Application::run(const std::function<void()>& body) {
   if (++eventDepth_ == 1) {
     saving_ = false;
+    fieldEdited_ = false;
     journal_.begin();
   }
   bool failedHere = false;
@@ -133,12 +162,12 @@ bool Application::event(const std::function<void()>& body) {
     }
     journal_.letGo();
     saving_ = false;
+    fieldEdited_ = false;
     releaseUnloaded();
     if (afterEvent) afterEvent();
     closing_ = wasClosing;
     endBusy();
   }
-  return !ended_;
 }
 
 // A wait outside an event has no end the front end would hear of: only
@@ -203,7 +232,7 @@ bool Application::keptOut() const {
 }
 
 void Application::idle() {
-  if (ended_ || inEvent() || !keptOut()) return;
+  if (ended_ || eventCalls_ > 0 || !keptOut()) return;
   event([] {});
 }
 
@@ -219,6 +248,7 @@ void Application::commitAll() {
   // what follows.
   journal_.begin();
   saving_ = false;
+  fieldEdited_ = false;
 }
 
 void Application::rollbackAll() {

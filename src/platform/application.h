@@ -124,7 +124,10 @@ class Application {
   bool ended() const { return ended_; }
 
   // The one message-box convention: OK only, no icon. Commits first, since
-  // the user may take any time to answer.
+  // the user may take any time to answer. A message of the start (told
+  // while the first window loads inside an event) waits until that event
+  // has ended: it then stands over the window as the start has filled it,
+  // and between events, so that idle turns go on under it.
   void msgBox(const Text& prompt, const Text& title);
   // A message shown once per run however many places meet its cause (a
   // read-only data folder, found by every store in it).
@@ -140,8 +143,11 @@ class Application {
   // A turn between user events, given by the front end every so often
   // while keptOut() holds: an event with no gesture, at whose beginning a
   // store whose lock has ended opens again and the window shows it. A lock
-  // that still holds is not waited for; inside another event it does
-  // nothing.
+  // that still holds is not waited for. It does nothing while an event is
+  // under way, its failure and its closing save included (the message of
+  // a failure, or the end of the busy sign, lets the front end's timers
+  // run); under a message of the start, which stands between events, it
+  // runs.
   void idle();
 
   void addPending(Pending& p);
@@ -160,6 +166,15 @@ class Application {
     if (journal_.open()) saving_ = true;
   }
   bool eventSaving() const { return saving_; }
+  // The gesture of the current event changed the text of a box bound to a
+  // store's field itself (typed into it, pasted, cut, an accent key): a
+  // save of the event that fails takes that change back with the rest, so
+  // it is not kept, unlike a save button's boxes, which keep what was
+  // typed before the press.
+  void gestureEditsField() {
+    if (journal_.open()) fieldEdited_ = true;
+  }
+  bool eventEditedField() const { return fieldEdited_; }
 
   // Called after every user event (the front end refreshes its view).
   std::function<void()> afterEvent;
@@ -194,12 +209,17 @@ class Application {
   bool windowVisible(Window& w);
   void unloadWindow(std::type_index key);
   void releaseUnloaded();
+  // The event itself: its body, a failure's ending, the closing save.
+  void run(const std::function<void()>& body);
   // Drops what the failed event wrote and tells the user why.
   void failed(const std::exception& e);
   static Text failureText(const std::exception& e, bool save);
+  // Shows the messages the start held back, once its event has ended.
+  void tellHeld();
 
   EventJournal journal_;
   bool saving_ = false;
+  bool fieldEdited_ = false;
   std::filesystem::path dataDir_;
   Dialogs& dialogs_;
   std::map<std::type_index, std::unique_ptr<Window>> windows_;
@@ -208,6 +228,17 @@ class Application {
   std::vector<Pending*> pending_;
   std::set<Text> shownOnce_;
   int eventDepth_ = 0;
+  // Calls of event() under way: unlike eventDepth_, they count a failed
+  // event's ending and an event's closing save too.
+  int eventCalls_ = 0;
+  // The first window has loaded: it was the start.
+  bool started_ = false;
+  // The start's messages, held until its event has ended.
+  bool holding_ = false;
+  struct HeldMessage {
+    Text prompt, title;
+  };
+  std::vector<HeldMessage> held_;
   bool ended_ = false;
   bool busy_ = false;
   // The outermost event is saving what it did and ending.

@@ -3,6 +3,7 @@
 // from a queue (an empty queue or nullopt is a cancel).
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/application.h"
@@ -19,6 +20,7 @@ class ScriptedDialogs : public Dialogs {
  public:
   void messageBox(const Text& prompt, const Text& title) override {
     messages.push_back({prompt, title});
+    if (whileShown) whileShown(MessageRecord(messages.back()));
   }
   std::optional<Text> openFile(const Text& title, const Text& filter, const Text&) override {
     fileDialogs.push_back({title, filter});
@@ -30,6 +32,8 @@ class ScriptedDialogs : public Dialogs {
   }
 
   std::vector<MessageRecord> messages;
+  // Runs while a message stands, before it is answered, as the user waits.
+  std::function<void(const MessageRecord&)> whileShown;
   std::vector<MessageRecord> fileDialogs;  // title and filter of each dialog shown
   std::deque<std::optional<Text>> fileAnswers;
 

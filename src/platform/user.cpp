@@ -80,6 +80,23 @@ bool User::focus(Control& c) {
   return app_.event([&] { takeFocus(c); });
 }
 
+// The gesture's own change of the box's text: the selection replaced.
+void User::edit(TextBox& box, TextView text) {
+  if (box.binding() && (box.SelLength() > 0 || !text.empty())) app_.gestureEditsField();
+  box.setSelText(text);
+}
+
+// A key's KeyUp: an accent key's handler writes the letter into its box.
+void User::keyUp(Control& c, int keyCode, int shift) {
+  if (!c.KeyUp) return;
+  TextBox* box = asTextBox(c);
+  const bool bound = box && box->binding();
+  const Text before = bound ? box->text() : Text();
+  int code = keyCode;
+  c.KeyUp(code, shift);
+  if (bound && box->text() != before) app_.gestureEditsField();
+}
+
 void User::keyStroke(TextBox& box, char16_t ch) {
   auto [code, shift] = keyOf(ch);
   if (box.KeyDown) box.KeyDown(code, shift);
@@ -87,16 +104,16 @@ void User::keyStroke(TextBox& box, char16_t ch) {
   if (box.KeyPress) box.KeyPress(ascii);
   if (ascii != 0 && !box.Locked) {
     if (ascii == kKeyReturn) {
-      if (box.MultiLine) box.setSelText(CRLF);
+      if (box.MultiLine) edit(box, CRLF);
     } else if (ascii == kKeyBack) {
       if (box.SelLength() == 0 && box.SelStart() > 0) {
         box.setSelStart(box.SelStart() - 1);
         box.setSelLength(1);
       }
-      box.setSelText(u"");
+      edit(box, u"");
     } else if (ascii >= 32) {
       const char16_t c = static_cast<char16_t>(ascii);
-      box.setSelText(TextView(&c, 1));
+      edit(box, TextView(&c, 1));
     }
   }
   if (box.KeyUp) box.KeyUp(code, shift);
@@ -135,7 +152,7 @@ bool User::pressKey(Control& c, int keyCode, int shift) {
     if (ascii && c.KeyPress) c.KeyPress(ascii);
     // Ctrl+I is the TAB character, which a multi-line text box takes in.
     if (ascii == kKeyTab && box && box->kind() == ControlKind::TextBox && box->MultiLine && !box->Locked)
-      box->setSelText(u"\t");
+      edit(*box, u"\t");
     if (box) {
       const int64_t n = Len(box->text());
       const int64_t pos = box->SelStart();
@@ -143,7 +160,7 @@ bool User::pressKey(Control& c, int keyCode, int shift) {
         case kKeyDelete:
           if (!box->Locked) {
             if (box->SelLength() == 0 && pos < n) box->setSelLength(1);
-            box->setSelText(u"");
+            edit(*box, u"");
           }
           break;
         case kKeyLeft: box->setSelStart(box->SelLength() ? pos : pos - 1); break;
@@ -153,17 +170,13 @@ bool User::pressKey(Control& c, int keyCode, int shift) {
         default: break;
       }
     }
-    code = keyCode;
-    if (c.KeyUp) c.KeyUp(code, shift);
+    keyUp(c, keyCode, shift);
   });
 }
 
 bool User::releaseKey(Control& c, int keyCode, int shift) {
   if (!reachable(c)) return false;
-  return app_.event([&] {
-    int code = keyCode;
-    if (c.KeyUp) c.KeyUp(code, shift);
-  });
+  return app_.event([&] { keyUp(c, keyCode, shift); });
 }
 
 bool User::paste(Control& c, TextView text, int keyCode, int shift) {
@@ -173,7 +186,7 @@ bool User::paste(Control& c, TextView text, int keyCode, int shift) {
     takeFocus(c);
     int code = keyCode;
     if (keyCode && c.KeyDown) c.KeyDown(code, shift);
-    if (!box->Locked) box->setSelText(text);
+    if (!box->Locked) edit(*box, text);
     code = keyCode;
     if (keyCode && c.KeyUp) c.KeyUp(code, shift);
   });

@@ -113,6 +113,8 @@ class User {
   bool reachable(Control& c, float* x = nullptr, float* y = nullptr) const;
   void takeFocus(Control& c);
   void keyStroke(TextBox& box, char16_t ch);
+  void edit(TextBox& box, TextView text);
+  void keyUp(Control& c, int keyCode, int shift);
   bool typeInto(Control& box, TextView text, bool focus);
   void selectTo(TextBox& box, int64_t to);
   void moveTo(Control& c, int64_t at, bool extend);

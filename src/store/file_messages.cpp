@@ -102,6 +102,19 @@ std::string saveRefused(const std::filesystem::path& file, const std::string& wh
   return "无法保存：" + file.string() + "\r\n" + why + "\r\n" + kKept;
 }
 
+std::string inUse(const std::string& files, KeptOut what) {
+  switch (what) {
+    case KeptOut::Read: return "数据文件正被另一个程序使用，暂时无法读取：" + files + "\r\n请稍后再试。";
+    case KeptOut::Save:
+      return "数据文件正被另一个程序使用，暂时无法保存：" + files +
+             "\r\n输入的内容都还在，请等另一个程序用完后再保存一次。";
+    case KeptOut::Edit:
+      return "数据文件正被另一个程序使用，暂时无法保存：" + files +
+             "\r\n刚才的修改没有存入，请等另一个程序用完后再输入一次。";
+  }
+  return {};
+}
+
 std::string notOpen() { return "数据文件没有打开。请重新启动本程序。"; }
 
 std::string knownDamaged(const std::string& own) {

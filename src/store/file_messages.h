@@ -2,7 +2,7 @@
 // What the user is told when a table file fails: in Chinese, naming the
 // file, saying what the user can do. The cause is taken from SQLite's
 // result code; SQLite's own words follow only as a detail in brackets.
-// A file another program keeps locked is told by the store itself.
+// Which file another program keeps locked is found by the store itself.
 
 #include <filesystem>
 #include <string>
@@ -50,6 +50,17 @@ std::string folderReadOnlyAtOpen(const std::filesystem::path& dir);
 // store could not open its file for writing, and opens it again only at the
 // next start; else the same save goes in once the folder is writable.
 std::string folderReadOnly(const std::filesystem::path& dir, bool restart);
+
+// Another program keeps `files` locked past the wait: what was kept out.
+enum class KeptOut {
+  Read,
+  // A save; what the user typed for it stays in its boxes.
+  Save,
+  // The save of a change the gesture itself typed into a bound box (the
+  // word and verb views): it goes back with the failed gesture.
+  Edit,
+};
+std::string inUse(const std::string& files, KeptOut what);
 
 // The store's own words are Chinese; SQLite's and the system's are not.
 bool toldInChinese(const std::string& text);

@@ -316,9 +316,9 @@ std::string DataSource::damageMessage(const std::string& why) const {
 }
 
 std::string DataSource::inUseMessage(bool saving, const std::string& files) const {
-  return saving ? "数据文件正被另一个程序使用，暂时无法保存：" + files +
-                      "\r\n输入的内容都还在，请等另一个程序用完后再保存一次。"
-                : "数据文件正被另一个程序使用，暂时无法读取：" + files + "\r\n请稍后再试。";
+  using file_messages::KeptOut;
+  if (!saving) return file_messages::inUse(files, KeptOut::Read);
+  return file_messages::inUse(files, window().app().eventEditedField() ? KeptOut::Edit : KeptOut::Save);
 }
 
 // SQLite tells only that one of the files of a group is locked. Each is
