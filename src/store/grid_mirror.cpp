@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "store/data_source.h"
 #include "store/seed.h"
@@ -180,6 +181,15 @@ namespace {
 constexpr int64_t kFindHelpers = 3;
 constexpr int64_t kBlocksPerFindPart = 48;
 
+// A search for every hit reads the whole column: it is split over the
+// machine's cores, in parts of at least 24 blocks, so that a table of a
+// few hundred thousand rows is still searched on the window's thread.
+constexpr int64_t kBlocksPerFindAllPart = 24;
+int64_t findAllParts(int64_t blocks) {
+  static const int64_t cores = std::clamp<int64_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::min(cores, blocks / kBlocksPerFindAllPart);
+}
+
 }  // namespace
 
 // The first row at or after `fromRow` whose cell holds the text. Parts
@@ -246,7 +256,7 @@ std::vector<int64_t> DataSource::gridFindAll(int64_t col, TextView what, int64_t
     }
     return hits;
   };
-  const int64_t parts = std::min(kFindHelpers + 1, (blocks - firstBlock) / kBlocksPerFindPart);
+  const int64_t parts = findAllParts(blocks - firstBlock);
   std::vector<int64_t> hits;
   if (parts < 2) {
     hits = searchPart(firstBlock, blocks);
