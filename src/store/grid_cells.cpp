@@ -63,9 +63,9 @@ int64_t findIn(const Unit* text, const End* ends, size_t cells, size_t first, co
   size_t at = (first ? ends[first - 1] : 0) * sizeof(Unit);
   size_t from = first;  // no cell before it holds a unit at or after `at`
   while (at + bytes <= size) {
-    const void* hit = memmem(base + at, size - at, what, bytes);
-    if (!hit) break;
-    const size_t b = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    const size_t found = findBytes(base + at, size - at, reinterpret_cast<const char*>(what), bytes);
+    if (found == static_cast<size_t>(-1)) break;
+    const size_t b = at + found;
     if (b % sizeof(Unit)) {  // not on a unit's boundary
       at = b + 1;
       continue;
