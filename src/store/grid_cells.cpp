@@ -258,17 +258,29 @@ void GridMirrorCells::eachHit(size_t first, const GridNeedle& what, OnHit hit) c
 }
 
 Text GridMirrorCells::cellText(size_t i) const {
+  Text t;
+  appendCellText(i, t);
+  return t;
+}
+
+void GridMirrorCells::appendCellText(size_t i, Text& out) const {
   if (counted_) {
     char digits[24];
     const std::string_view n = number(i, digits);
-    return Text(n.begin(), n.end());
+    out.append(n.begin(), n.end());
+    return;
   }
-  if (!compact_ || widened_) return Text(cell(i));
+  if (!compact_ || widened_) {
+    const GridCellEnds& ends = compact_ ? wideEnds_ : ends_;
+    const size_t start = i ? ends[i - 1] : 0;
+    out.append(TextView(text_).substr(start, ends[i] - start));
+    return;
+  }
   const size_t start = i ? ends_[i - 1] : 0;
   const std::string_view bytes = std::string_view(bytes_).substr(start, ends_[i] - start);
-  Text t(bytes.size(), u'\0');
-  t.resize(utf8ToUnits(bytes, t.data()));
-  return t;
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  out.resize(at + utf8ToUnits(bytes, out.data() + at));
 }
 
 int64_t GridMirrorCells::find(size_t first, const GridNeedle& what) const {
