@@ -1210,30 +1210,40 @@ class DesktopDictionaryTest : public zuvo::testing::SuiteDictionary<DesktopTest>
 };
 
 // Space, Return and the access key press a button as a key does: its Click
-// runs and never its mouse handlers. The help button answers the mouse only,
-// and only a mouse press on the save button closes the help window.
-TEST_F(DesktopDictionaryTest, KeysOnAButtonRunItsClickAndNeverItsMouseHandlers) {
+// runs and never its mouse handlers; the help button, which answers the
+// mouse alone, runs what a press of the mouse runs and opens and closes the
+// help window. Only a mouse press on the save button closes the help window.
+TEST_F(DesktopDictionaryTest, KeysOnAButtonRunItsClickOrWhatItsMousePressRuns) {
   const std::pair<const char*, Qt::Key> keys[] = {{"Space", Qt::Key_Space},
                                                    {"Return", Qt::Key_Return},
                                                    {"Enter", Qt::Key_Enter}};
   click(main->Command1);
   click(main->Command55);
   ASSERT_TRUE(widget(main->Command15)->isVisible());
-  for (const auto& [name, key] : keys) {
-    SCOPED_TRACE(name);
-    keyOnFocused(main->Command15, key);
-    EXPECT_FALSE(helpShown());
-    EXPECT_EQ(main->Command15.Caption, u"说明");
+  // Reached from the Chinese box by the keyboard alone.
+  ASSERT_TRUE(main->Text44.hasFocus());
+  while (!main->Command15.hasFocus() && QApplication::focusWidget() != widget(main->Command20))
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(main->Command15.hasFocus());
+  ASSERT_EQ(QApplication::focusWidget(), widget(main->Command15));
+  bool shown = false;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [name, key] : keys) {
+      SCOPED_TRACE(name);
+      QTest::keyClick(QApplication::focusWidget(), key);
+      shown = !shown;
+      EXPECT_EQ(helpShown(), shown);
+      EXPECT_EQ(main->Command15.Caption, shown ? u"关闭" : u"说明");
+      EXPECT_TRUE(main->Command15.hasFocus());
+    }
   }
-  click(main->Command15);
-  ASSERT_TRUE(helpShown());
-  for (const auto& [name, key] : keys) {
-    SCOPED_TRACE(name);
-    keyOnFocused(main->Command15, key);
-    EXPECT_TRUE(helpShown());
-    EXPECT_EQ(main->Command15.Caption, u"关闭");
-  }
-  click(main->Command15);
+  // A key held down presses it once.
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+  QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(helpShown(), !shown);
+  if (helpShown()) click(main->Command15);
   ASSERT_FALSE(helpShown());
   TearDown();
   SetUp();
