@@ -923,6 +923,49 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
             std::vector<std::string>{"新句子。"});
 }
 
+// Text an input method commits carries no stamp: it is told by when it
+// reaches the program. One committed on the frozen window, which reaches the
+// program as the busy sign goes, is dropped, though no input was dropped
+// before it; one committed once the sign has gone is taken, though a key was
+// dropped under the sign just before.
+TEST_F(DesktopMainWindowTest, AnInputMethodsCommitIsDroppedOnlyWhileTheBusySignShows) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  BoxView& input = box(main->RichTextBox16);
+  KeyLog keys;
+  input.installEventFilter(&keys);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  d->app().busyAfter = std::chrono::milliseconds(0);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    if (!on) return;
+    auto* commit = new QInputMethodEvent;
+    commit->setCommitString(QString::fromUtf8("坏"));
+    QCoreApplication::postEvent(&input, commit);
+    postKey(input, QEvent::KeyPress, Qt::Key_Z, "z", BusyInput::now());
+    postKey(input, QEvent::KeyRelease, Qt::Key_Z, "z", BusyInput::now());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  event([&] {
+    main->Data1.AddNew();
+    main->Data2.AddNew();
+    main->Text2.setText(u"新句子。");
+    main->Text14.setText(u"新句子。/");
+  });
+  QCoreApplication::processEvents();
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  EXPECT_EQ(main->RichTextBox16.text(), u"");
+  EXPECT_EQ(keys.log.toStdString(), "");
+  // Typed with the input method after the wait, with no other input between.
+  QInputMethodEvent later;
+  later.setCommitString(QString::fromUtf8("你好"));
+  QApplication::sendEvent(&input, &later);
+  EXPECT_EQ(main->RichTextBox16.text(), u"你好");
+}
+
 // A letter typed into the word view of a stored word while another program
 // holds the word file: the edit is saved as its event ends, and that wait
 // shows the busy pointer as any other does.
