@@ -171,6 +171,7 @@ void BoxView::syncMargins() {
   leftMargin_ = left;
   rightMargin_ = right;
   applyMargins();
+  layOutEmptyLine();
 }
 
 // Writing the text makes the document's frame anew: its margins are set
@@ -187,8 +188,13 @@ void BoxView::applyMargins() {
   f.setBottomMargin(verticalMargin_);
   QSignalBlocker block(this);
   root->setFrameFormat(f);
-  // A new frame format lays out anew only the text the frame holds: the
-  // line of an empty box would be left unlaid, and its caret undrawn.
+}
+
+// A new frame format lays out anew only the text the frame holds: the line
+// of an empty box would be left unlaid, and its caret undrawn. Called once
+// the text is written, outside any edit: marked inside one, a whole new text
+// would be laid out at once instead of lazily.
+void BoxView::layOutEmptyLine() {
   if (document()->isEmpty()) document()->markContentsDirty(0, document()->characterCount());
 }
 
@@ -231,6 +237,7 @@ void BoxView::syncText() {
     if (!rich) {
       setPlainText(viewText(&toView_));
       applyMargins();
+      layOutEmptyLine();
       if (wrap != wordWrapMode()) setWordWrapMode(wrap);
       return;
     }
@@ -300,6 +307,7 @@ void BoxView::writeRichText(const QString& s, const FormatRuns& f) {
   // at the text's end.
   setTextCursor(QTextCursor(doc));
   cur.endEditBlock();
+  layOutEmptyLine();
   rememberRuns(f);
 }
 

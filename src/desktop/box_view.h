@@ -45,6 +45,7 @@ class BoxView : public QTextEdit, public ControlView {
   void syncText();
   void syncMargins();
   void applyMargins();
+  void layOutEmptyLine();
   bool holdsOneLine() const;
   void syncColours();
   void syncSelection();
