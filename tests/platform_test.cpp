@@ -304,12 +304,14 @@ TEST_F(PlatformTest, ClickPlacesTheCaretThenFocusMouseAndClick) {
 
 // A key presses a button as a key: its key events and Click, never its
 // mouse events; a handler of the key that hides the button takes the press.
+// A button that answers the mouse alone, with no Click, takes the key's
+// press as a press of the left mouse button.
 TEST_F(PlatformTest, AButtonPressedByAKeyRunsItsKeyEventsAndClickAndNoMouseEvent) {
   w().Show();
   CommandButton& b = w().Command1;
   Text seen;
-  b.MouseDown = [&](int, int, float, float) { seen += u"down"; };
-  b.MouseUp = [&](int, int, float, float) { seen += u"up"; };
+  b.MouseDown = [&](int button, int shift, float, float) { seen += u"down" + NumText(button) + NumText(shift); };
+  b.MouseUp = [&](int button, int shift, float, float) { seen += u"up" + NumText(button) + NumText(shift); };
   b.KeyDown = [&](int& code, int) { seen += u"d" + NumText(code); };
   b.KeyPress = [&](int& ascii) { seen += u"p" + NumText(ascii); };
   b.KeyUp = [&](int& code, int) { seen += u"u" + NumText(code); };
@@ -330,6 +332,20 @@ TEST_F(PlatformTest, AButtonPressedByAKeyRunsItsKeyEventsAndClickAndNoMouseEvent
   w().log.clear();
   ASSERT_TRUE(p.user().pressButton(b, ' '));
   EXPECT_EQ(w().log.find(u"C1"), Text::npos);
+
+  b.Visible = true;
+  b.KeyDown = nullptr;
+  b.Click = nullptr;
+  for (const Case& c : {Case{' ', u"p32u32down10up10"}, Case{kKeyReturn, u"p13u13down10up10"}, Case{0, u"down10up10"}}) {
+    seen.clear();
+    ASSERT_TRUE(p.user().pressButton(b, c.key));
+    EXPECT_EQ(seen, c.seen) << c.key;
+    EXPECT_TRUE(b.hasFocus());
+  }
+  b.MouseUp = nullptr;
+  seen.clear();
+  ASSERT_TRUE(p.user().pressButton(b, ' '));
+  EXPECT_EQ(seen, u"p32u32down10");
 }
 
 // Text an input method commits lands in its box, and the focus stays where
