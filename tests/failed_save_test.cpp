@@ -78,6 +78,9 @@ struct Gesture {
   std::function<void(FailedSaveTest&)> press;         // the gesture that saves
   const char* sql;                                    // on `file`
   std::vector<std::string> saved;                     // `sql` once the gesture has saved
+  // A letter typed into the word or verb view: it goes back with the failed
+  // gesture, and is typed again.
+  bool viewEdit = false;
 };
 
 void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
@@ -164,6 +167,12 @@ TEST_P(FailedSaveTest, TheWindowIsAsBeforeTheGestureNothingIsStoredAndTheSameGes
     EXPECT_NE(told.find(u"暂时无法保存"), Text::npos) << toUtf8(told);
   }
   EXPECT_EQ(told.find(u"无法读取"), Text::npos) << toUtf8(told);
+  // What the message says of what was typed: still in its boxes, to be
+  // saved again; or, for a view's own edit, gone back, to be typed again.
+  const std::vector<TextView> kept = {u"输入的内容", u"再保存一次"};
+  const std::vector<TextView> edited = {u"刚才的修改没有存入", u"再输入一次"};
+  for (TextView said : g.viewEdit ? edited : kept) EXPECT_NE(told.find(said), Text::npos) << toUtf8(told);
+  for (TextView unsaid : g.viewEdit ? kept : edited) EXPECT_EQ(told.find(unsaid), Text::npos) << toUtf8(told);
   EXPECT_EQ(onDisk(file, g.sql), stored);
 
   if (cause == Cause::Refused) {
@@ -201,10 +210,10 @@ const Gesture kGestures[] = {
      {"casa:房子", "mesa:桌子"}},
     // A letter typed into the word view is the edit, saved as the event ends.
     {"WordViewEdit", "CKUA.db", [](FailedSaveTest& t) { t.lookUp(u"casa"); },
-     [](FailedSaveTest& t) { t.type(t.w().Text112, u"x"); }, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}},
+     [](FailedSaveTest& t) { t.type(t.w().Text112, u"x"); }, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}, true},
     // The same in the verb view.
     {"VerbViewEdit", "DCK1.db", [](FailedSaveTest& t) { t.lookUp(u"vivir"); },
-     [](FailedSaveTest& t) { t.type(t.w().Text91, u"x"); }, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}},
+     [](FailedSaveTest& t) { t.type(t.w().Text91, u"x"); }, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}, true},
     {"PlaceEntry", "DMK0.db",
      [](FailedSaveTest& t) { t.fillPlacePanel(u"里斯本", u"Lisboa"); },
      [](FailedSaveTest& t) { t.click(t.places().Command35); }, "SELECT ZD1 FROM \"表1\" ORDER BY ID",

@@ -244,31 +244,55 @@ INSTANTIATE_TEST_SUITE_P(Shortages, ShortOfMemoryAtStart,
 
 // A save whose files' check finds no thread to run on, short of memory:
 // nothing is written into files left unchecked. The save is refused as
-// short of memory, the pair stays in the panel, and the same press saves
-// it once there is memory again.
-TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSamePressSavesOnceThereIsMemory) {
+// short of memory, and the same gesture saves once there is memory again:
+// the pair stays in the panel, or the letter typed into the word view goes
+// back with the gesture, as the message says, and is typed again.
+TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSameGestureSavesOnceThereIsMemory) {
   ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), 100, longPair));
-  const std::string out = inChild([&] {
-    limitAddressSpace(addressSpace() + (4u << 20));
-    start();
-    fillSentencePanel(u"新句子。", u"Frase nueva.");
-    user().click(w().Command38);
-    const std::string sql = "SELECT ZD4 FROM \"表1\" WHERE ZD3 = '新句子。'";
-    std::string lines = toldSince(0, "short: ");
-    lines += "saved short: " + std::to_string(onDisk(dir.path() / "XHKA.db", sql).size()) + "\n";
-    const size_t told = p->dialogs().messages.size();
-    freeAddressSpace();
-    user().click(w().Command38);
-    lines += toldSince(told, "after: ");
-    return lines + "saved: " + std::to_string(onDisk(dir.path() / "XHKA.db", sql).size()) + "\n";
-  });
-  const std::vector<std::string> shortTold = linesOf(out, "short: ");
-  ASSERT_EQ(shortTold.size(), 1u) << out;
-  EXPECT_TRUE(shortTold[0].starts_with("内存不足")) << out;
-  EXPECT_NE(shortTold[0].find("没有存入任何内容"), std::string::npos) << out;
-  EXPECT_EQ(linesOf(out, "saved short: "), std::vector<std::string>{"0"}) << out;
-  EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
-  EXPECT_EQ(linesOf(out, "saved: "), std::vector<std::string>{"1"}) << out;
+  // Written by a run of its own: the stacks its threads leave cached would
+  // give the check below a thread to run on.
+  EXPECT_EQ(inChild([&] {
+              writeDictionary(dir.path(), {}, {}, {{u"casa", u"casa", u"房子", u""}});
+              return std::string();
+            }),
+            "");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> press;
+    const char* file;
+    const char* sql;  // one row once saved
+    const char* told;  // what the message says of what was typed
+  };
+  const Case cases[] = {
+      {"the sentence panel", [&] { fillSentencePanel(u"新句子。", u"Frase nueva."); }, [&] { user().click(w().Command38); },
+       "XHKA.db", "SELECT ZD4 FROM \"表1\" WHERE ZD3 = '新句子。'", "没有存入任何内容，输入的内容都还在"},
+      {"a letter typed into the word view", [&] { lookUp(u"casa"); }, [&] { user().type(w().Text112, u"x"); },
+       "CKUA.db", "SELECT ZD2 FROM \"表1\" WHERE ZD2 = 'xcasa'", "刚才的修改没有存入，可以稍后再输入一次"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = inChild([&] {
+      limitAddressSpace(addressSpace() + (4u << 20));
+      start();
+      c.prepare();
+      c.press();
+      std::string lines = toldSince(0, "short: ");
+      lines += "saved short: " + std::to_string(onDisk(dir.path() / c.file, c.sql).size()) + "\n";
+      const size_t told = p->dialogs().messages.size();
+      freeAddressSpace();
+      c.press();
+      lines += toldSince(told, "after: ");
+      return lines + "saved: " + std::to_string(onDisk(dir.path() / c.file, c.sql).size()) + "\n";
+    });
+    const std::vector<std::string> shortTold = linesOf(out, "short: ");
+    ASSERT_EQ(shortTold.size(), 1u) << out;
+    EXPECT_TRUE(shortTold[0].starts_with("内存不足")) << out;
+    EXPECT_NE(shortTold[0].find(c.told), std::string::npos) << out;
+    EXPECT_EQ(linesOf(out, "saved short: "), std::vector<std::string>{"0"}) << out;
+    EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
+    EXPECT_EQ(linesOf(out, "saved: "), std::vector<std::string>{"1"}) << out;
+  }
 }
 
 // Another program's save into a table file, waiting for a lock up to 2 s:

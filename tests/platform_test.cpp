@@ -1113,6 +1113,61 @@ TEST_F(PlatformTest, AGestureThatChangesABoundBoxItselfIsAnEditOfItsField) {
   pr.Text2.bind(nullptr);
 }
 
+// A failure the store did not word itself (memory ran short, a fault of the
+// program) is told in Chinese, and a failed save says what became of what
+// was typed: still in its boxes, to be saved again; or, where the gesture
+// typed it into a bound box itself, gone back with it, to be typed again.
+TEST_F(FailedSaveTest, AFailedSaveSaysWhetherWhatWasTypedIsKeptOrIsTypedAgain) {
+  Probe& pr = w();
+  p.event([&] { pr.Show(); });
+  NullBinding field;
+  pr.Text2.bind(&field);
+  std::function<void()> fail = [] {};
+  bool saves = true;
+  auto write = [&] {
+    if (saves) store.write();
+    fail();
+  };
+  pr.Text2.Change = write;
+  pr.Command1.Click = write;
+  const std::function<void()> shortOfMemory = [] { throw std::bad_alloc(); };
+  const std::function<void()> fault = [] { throw std::runtime_error("vector::_M_range_check"); };
+  struct Case {
+    const char* name;
+    const std::function<void()>& failure;
+    bool typed;  // a letter typed into the bound box, else the button pressed
+    bool saves;
+    const char16_t* told;
+  };
+  for (const Case& c : {
+           Case{"short of memory, a button's save", shortOfMemory, false, true,
+                u"内存不足，这一步没有完成。请关闭一些别的程序后再试。\r\n"
+                u"没有存入任何内容，输入的内容都还在，可以稍后再保存一次。"},
+           Case{"short of memory, a letter typed into a bound box", shortOfMemory, true, true,
+                u"内存不足，这一步没有完成。请关闭一些别的程序后再试。\r\n刚才的修改没有存入，可以稍后再输入一次。"},
+           Case{"a fault, a button's save", fault, false, true,
+                u"程序出错，这一步没有完成。\r\n没有存入任何内容，输入的内容都还在，可以稍后再保存一次。\r\n"
+                u"（vector::_M_range_check）"},
+           Case{"a fault, a letter typed into a bound box", fault, true, true,
+                u"程序出错，这一步没有完成。\r\n刚才的修改没有存入，可以稍后再输入一次。\r\n（vector::_M_range_check）"},
+           Case{"a fault, a letter typed that saves nothing", fault, true, false,
+                u"程序出错，这一步没有完成。\r\n（vector::_M_range_check）"},
+       }) {
+    SCOPED_TRACE(c.name);
+    p.event([&] { pr.Text2.setText(u"abc"); });
+    fail = c.failure;
+    saves = c.saves;
+    p.dialogs().messages.clear();
+    ASSERT_TRUE(c.typed ? p.user().type(pr.Text2, u"x") : p.user().click(pr.Command1));
+    fail = [] {};
+    ASSERT_EQ(p.dialogs().messages.size(), 1u);
+    EXPECT_EQ(toUtf8(p.dialogs().messages[0].prompt), toUtf8(c.told));
+    // The letter goes back with a failed save, and stays where nothing was saved.
+    EXPECT_EQ(pr.Text2.text(), c.typed && !c.saves ? u"xabc" : u"abc");
+  }
+  pr.Text2.bind(nullptr);
+}
+
 // --- idle turns and the start's messages -----------------------------------------
 
 // A store another program's lock keeps out, in miniature: every event

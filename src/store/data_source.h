@@ -32,6 +32,7 @@
 #include "platform/application.h"
 #include "platform/control.h"
 #include "platform/grid.h"
+#include "store/file_messages.h"
 #include "store/grid_cells.h"
 
 struct sqlite3;
@@ -113,8 +114,8 @@ class DataSource : public Control, public Pending, public GridSource {
   bool ensureOpen();
   // Why a save into this store is refused ("" when it can be saved): its
   // file or a file of its group could not be opened, or the folder is
-  // read-only.
-  std::string whyNoSave() const;
+  // read-only. Worded for what is refused: a save, or a gesture's own edit.
+  std::string whyNoSave(file_messages::KeptOut what = file_messages::KeptOut::Save) const;
   // Throws the refusal, naming this store's file, when a save into it would
   // be refused now; asked before every write, and by a batch before it
   // writes into tables of its own first.

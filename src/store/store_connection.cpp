@@ -60,6 +60,15 @@ bool heldByAnother(const std::filesystem::path& file, bool write) {
   return held;
 }
 
+// What a failure in the current event keeps out: a read, a save, or the
+// save of a change the gesture itself typed into a bound box, which goes
+// back with the failed gesture.
+file_messages::KeptOut keptOutOf(const Application& app, bool saving) {
+  using file_messages::KeptOut;
+  if (!saving) return KeptOut::Read;
+  return app.eventEditedField() ? KeptOut::Edit : KeptOut::Save;
+}
+
 // The connections of this thread's events with a read transaction open: a
 // save ends the others' before it waits for anything.
 std::vector<StoreConnection*>& openReads() {
@@ -316,9 +325,7 @@ std::string DataSource::damageMessage(const std::string& why) const {
 }
 
 std::string DataSource::inUseMessage(bool saving, const std::string& files) const {
-  using file_messages::KeptOut;
-  if (!saving) return file_messages::inUse(files, KeptOut::Read);
-  return file_messages::inUse(files, window().app().eventEditedField() ? KeptOut::Edit : KeptOut::Save);
+  return file_messages::inUse(files, keptOutOf(window().app(), saving));
 }
 
 // SQLite tells only that one of the files of a group is locked. Each is
@@ -355,7 +362,7 @@ void DataSource::fail(const std::string& what) {
   if (isDamage(rc)) damaged(what);
   if (isLock(rc)) inUse(conn_->inTransaction);
   const bool saving = conn_->inTransaction || window().app().eventSaving();
-  throw StoreError(file_messages::failed(path(), rc, what, saving), *this);
+  throw StoreError(file_messages::failed(path(), rc, what, keptOutOf(window().app(), saving)), *this);
 }
 
 // Told once; a later failure of the same file drops its event's work
@@ -389,7 +396,7 @@ void DataSource::windowLoaded() {
       const std::string told = file_messages::toldInChinese(e.what())
                                    ? e.what()
                                    : file_messages::failed(path(), db_ ? sqlite3_extended_errcode(db_) : SQLITE_OK,
-                                                           e.what(), false);
+                                                           e.what(), file_messages::KeptOut::Read);
       closeFailed(file_messages::openFailureReason(SQLITE_OK, told));
       window().app().msgBox(fromUtf8(told), kTitle);
     }
@@ -540,7 +547,7 @@ void DataSource::closeFailed(const std::string& what) {
   alias_.clear();
 }
 
-std::string DataSource::whyNoSave() const {
+std::string DataSource::whyNoSave(file_messages::KeptOut what) const {
   if (!openError_.empty()) return openError_;
   if (!db_) return file_messages::notOpen();
   if (!damage_.empty()) return file_messages::knownDamaged(damage_);
@@ -550,7 +557,7 @@ std::string DataSource::whyNoSave() const {
     if (!m->damage_.empty()) return file_messages::partnerDamaged(m->path());
   }
   // A file opened for reading only stays so until the next start.
-  if (folderReadOnly_) return file_messages::folderReadOnly(window().app().dataDir(), fileReadOnly_);
+  if (folderReadOnly_) return file_messages::folderReadOnly(window().app().dataDir(), fileReadOnly_, what);
   if (fileReadOnly_) return file_messages::fileReadOnly();
   return {};
 }
@@ -559,8 +566,9 @@ std::string DataSource::whyNoSave() const {
 // folder found read-only may take files by now: the save then goes in.
 void DataSource::refuseUnlessSavable() {
   if (folderReadOnly_ && folderWritable(window().app().dataDir())) folderReadOnly_ = false;
-  if (const std::string why = whyNoSave(); !why.empty())
-    throw std::runtime_error(file_messages::saveRefused(path(), why));
+  const file_messages::KeptOut what = keptOutOf(window().app(), true);
+  if (const std::string why = whyNoSave(what); !why.empty())
+    throw std::runtime_error(file_messages::saveRefused(path(), why, what));
 }
 
 }  // namespace zuvo
