@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <iostream>
+#include <set>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -241,6 +243,84 @@ INSTANTIATE_TEST_SUITE_P(EverySave, FailedSaveTest,
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + causeName(std::get<1>(info.param));
                          });
+
+// The names of the files in a folder.
+std::set<std::string> folderFiles(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) out.insert(f.path().filename().string());
+  return out;
+}
+
+std::string listed(const std::set<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += " " + n;
+  return out;
+}
+
+// One press of a gesture in a data folder of its own.
+struct Round : FailedSaveTest {
+  void TestBody() override {}
+};
+
+class GroupSaveUnderALimitTest : public ::testing::TestWithParam<Gesture> {};
+
+// A save into a record group cut off by a limit on the size of the files the
+// program writes, at every byte range of the save's writes (its journals,
+// the group's journal of journals, the table files): the press is told once,
+// the window stands as before it, the data folder holds the files it held
+// before the press, no more and no fewer, and the same press then stores
+// the record once.
+TEST_P(GroupSaveUnderALimitTest, LeavesTheFolderAsBeforeThePressAndTheSamePressSavesLater) {
+  const Gesture& g = GetParam();
+  // From nothing at all to past the end of the largest table file.
+  uint64_t largest = 0;
+  {
+    Round t;
+    t.SetUp();
+    for (const auto& f : std::filesystem::directory_iterator(t.dir.path())) largest = std::max(largest, uint64_t{f.file_size()});
+  }
+  int refused = 0, saved = 0, leftBehind = 0;
+  for (uint64_t bytes = 0; bytes <= largest + 4096; bytes += 512) {
+    SCOPED_TRACE("a limit of " + std::to_string(bytes) + " bytes");
+    Round t;
+    t.SetUp();
+    ASSERT_NO_FATAL_FAILURE(g.prepare(t));
+    const auto file = t.dir.path() / g.file;
+    const auto files = folderFiles(t.dir.path());
+    const auto stored = onDisk(file, g.sql);
+    t.p->dialogs().messages.clear();
+    const WindowState before = windowState(t.p->app());
+    {
+      WriteLimit limit(bytes);
+      ASSERT_TRUE(limit.ok());
+      g.press(t);
+    }
+    const auto after = folderFiles(t.dir.path());
+    if (t.prompts().empty()) {
+      ++saved;
+      EXPECT_EQ(listed(after), listed(files));
+      EXPECT_EQ(onDisk(file, g.sql), g.saved);
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(t.prompts().size(), 1u);
+    leftBehind += after != files;
+    EXPECT_EQ(listed(after), listed(files));
+    EXPECT_EQ(differences(before, windowState(t.p->app())), "");
+    g.press(t);
+    EXPECT_EQ(t.prompts().size(), 1u) << toUtf8(t.prompts().back());
+    EXPECT_EQ(onDisk(file, g.sql), g.saved);
+    EXPECT_EQ(listed(folderFiles(t.dir.path())), listed(files));
+  }
+  std::cout << g.name << ": " << refused << " refused, " << saved << " saved, " << leftBehind
+            << " left the folder changed\n";
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(saved, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGroup, GroupSaveUnderALimitTest,
+                         ::testing::Values(kGestures[0], kGestures[3], kGestures[4], kGestures[7]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zuvo

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
 #include <sstream>
@@ -147,6 +148,22 @@ bool overrideModes(bool on) {
 }
 
 }  // namespace
+
+WriteLimit::WriteLimit(uint64_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &old_);
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_;
+  limit.rlim_cur = bytes;
+  ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  if (!ok_) std::signal(SIGXFSZ, oldHandler_);
+}
+
+void WriteLimit::lift() {
+  if (!ok_) return;
+  ::setrlimit(RLIMIT_FSIZE, &old_);
+  std::signal(SIGXFSZ, oldHandler_);
+  ok_ = false;
+}
 
 ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::error_code ec;
