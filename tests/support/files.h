@@ -89,6 +89,23 @@ class WriteLimit {
   bool ok_ = false;
 };
 
+// A small file system of its own (tmpfs) mounted on a folder while the
+// object lives, where the system lets the test mount one; `fill` writes a
+// file in it until no more than `pagesFree` pages are left free.
+class SmallDisk {
+ public:
+  SmallDisk(std::filesystem::path at, const char* options);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool ok() const { return ok_; }
+  void fill(const std::filesystem::path& file, uint64_t pagesFree);
+
+ private:
+  std::filesystem::path at_;
+  bool ok_ = false;
+};
+
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::filesystem::path dir);
