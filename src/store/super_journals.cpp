@@ -17,8 +17,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "store/store_connection.h"
@@ -161,17 +166,23 @@ void StoreConnection::removeStraySuperJournals() {
     if (!m->db_ || m->fileReadOnly_ || m->folderReadOnly_) return;  // a file this program cannot lock for a write
     files.push_back(m->path());
   }
-  std::vector<fs::path> candidates;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(files.front().parent_path(), ec)) {
-    const bool ours = std::any_of(files.begin(), files.end(), [&](const fs::path& f) { return superJournalName(entry.path(), f); });
-    if (ours && entry.is_regular_file(ec) && !entry.is_symlink(ec)) candidates.push_back(entry.path());
+  // A look that fails (the folder unreadable meanwhile) leaves the files to
+  // the next one.
+  try {
+    std::vector<fs::path> candidates;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(files.front().parent_path(), ec)) {
+      const bool ours =
+          std::any_of(files.begin(), files.end(), [&](const fs::path& f) { return superJournalName(entry.path(), f); });
+      if (ours && entry.is_regular_file(ec) && !entry.is_symlink(ec)) candidates.push_back(entry.path());
+    }
+    if (candidates.empty()) return;
+    const GroupLock lock(files);
+    if (!lock.db) return;  // another program saves, or reads a journal back: tried again later
+    for (const fs::path& c : candidates)
+      if (unneeded(c, files)) fs::remove(c, ec);
+  } catch (const std::exception&) {
   }
-  if (candidates.empty()) return;
-  const GroupLock lock(files);
-  if (!lock.db) return;  // another program saves, or reads a journal back: tried again later
-  for (const fs::path& c : candidates)
-    if (unneeded(c, files)) fs::remove(c, ec);
 }
 
 }  // namespace zuvo
