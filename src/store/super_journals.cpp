@@ -34,12 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A regular file named as SQLite names a super-journal of `file`: its name,
-// "-mj", and eight or nine upper-case hex digits.
-bool superJournalName(const fs::path& candidate, const fs::path& file) {
-  const std::string name = candidate.filename().string(), prefix = file.filename().string() + "-mj";
-  if (!name.starts_with(prefix)) return false;
-  const std::string_view digits = std::string_view(name).substr(prefix.size());
+// A name SQLite gives a super-journal of a file named `file`: the file's
+// name, "-mj", and eight or nine upper-case hex digits.
+bool superJournalName(std::string_view name, const std::string& file) {
+  if (!name.starts_with(file) || !name.substr(file.size()).starts_with("-mj")) return false;
+  const std::string_view digits = name.substr(file.size() + 3);
   if (digits.size() < 8 || digits.size() > 9) return false;
   return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
@@ -162,9 +161,11 @@ void StoreConnection::removeStraySuperJournals() {
   commitFailed = false;
   if (!grouped()) return;
   std::vector<fs::path> files;
+  std::vector<std::string> names;
   for (const DataSource* m : members) {
     if (!m->db_ || m->fileReadOnly_ || m->folderReadOnly_) return;  // a file this program cannot lock for a write
     files.push_back(m->path());
+    names.push_back(files.back().filename().string());
   }
   // A look that fails (the folder unreadable meanwhile) leaves the files to
   // the next one.
@@ -172,8 +173,9 @@ void StoreConnection::removeStraySuperJournals() {
     std::vector<fs::path> candidates;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(files.front().parent_path(), ec)) {
-      const bool ours =
-          std::any_of(files.begin(), files.end(), [&](const fs::path& f) { return superJournalName(entry.path(), f); });
+      const std::string& name = entry.path().native();
+      const std::string_view base = std::string_view(name).substr(name.rfind('/') + 1);
+      const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& f) { return superJournalName(base, f); });
       if (ours && entry.is_regular_file(ec) && !entry.is_symlink(ec)) candidates.push_back(entry.path());
     }
     if (candidates.empty()) return;
