@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -107,32 +105,6 @@ class ReadOnlyFile {
  private:
   std::filesystem::path file_;
   bool bound_ = false;
-  bool ok_ = false;
-};
-
-// Every write of this process past `bytes` into any file fails, as a
-// failing device refuses it (SQLite hears an I/O error).
-class WriteLimit {
- public:
-  explicit WriteLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~WriteLimit() { lift(); }
-  void lift() {
-    if (!ok_) return;
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-    ok_ = false;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
   bool ok_ = false;
 };
 

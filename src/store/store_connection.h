@@ -323,6 +323,12 @@ class StoreConnection {
   // Closes every file: each store of the connection forgets it, with `why`.
   void closeAll(const std::string& why);
   int attached = 0;  // files attached beside the main one
+  // A commit of the group's files failed part way: SQLite may have left its
+  // super-journal beside them.
+  bool commitFailed = false;
+  // Removes the super-journals of the group's files that no journal names
+  // any more, once no program saves into the files (super_journals.cpp).
+  void removeStraySuperJournals();
   int64_t transactions = 0;  // write transactions begun
   std::shared_ptr<CheckGate> gate = std::make_shared<CheckGate>();
   std::vector<DataSource*> members;
