@@ -69,6 +69,10 @@ GivingWay::GivingWay(CheckGate& gate, sqlite3* db, const std::atomic<bool>& canc
     });
   } catch (const std::system_error&) {
     // No thread to be had: the read gives way to this program's saves only.
+  } catch (...) {
+    // No memory for it: the read does not begin, and no save waits for it.
+    gate_.leave(db_);
+    throw;
   }
 }
 
