@@ -251,6 +251,11 @@ struct DataSource::FileCheck {
   // Tries of an urgent check that another program's lock kept from reading.
   std::atomic<int> lockedOut{0};
   std::string damage;  // what the check found wrong; read once `done` holds
+  // What kept a check a save waited for from reading the whole file (a
+  // lack of memory, an I/O error): SQLite's code and words. The check is
+  // begun again later.
+  int failure = SQLITE_OK;
+  std::string failureWhy;
   std::future<void> thread;
   ~FileCheck();
 };
