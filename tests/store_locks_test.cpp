@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -1041,6 +1043,69 @@ TEST_F(StoreLocksTest, ASaveBeginningStopsTheReadsThatPassedTheGate) {
   gate.saving(false);
   sqlite3_close(db);
   EXPECT_EQ(rc, SQLITE_INTERRUPT);
+}
+
+// A read ahead made to fail at its first block, as a lack of memory fails
+// it, whether it reads the table in one pass (few rows, large ones) or in
+// parts side by side. Nothing is told of it. The reads in line behind it
+// (the files' checks) go on at once, without a save to hurry them; the
+// first lookup that needs the table reads it whole; and a save into the
+// table goes in at once, told nothing: nothing of the failed read holds the
+// file any more.
+struct FailingReadAhead {
+  static inline std::atomic<bool> armed{false}, failed{false};
+  static void block() {
+    if (!armed.exchange(false)) return;
+    failed = true;
+    throw std::bad_alloc();
+  }
+  FailingReadAhead() {
+    failed = false;
+    armed = true;
+    readAheadBlockForTests = &block;
+  }
+  ~FailingReadAhead() {
+    armed = false;
+    readAheadBlockForTests = nullptr;
+  }
+};
+
+TEST_F(StoreLocksTest, AReadAheadThatFailsPartWayGivesBackItsTurnAndLetsGoOfItsFile) {
+  struct Case {
+    const char* name;
+    int pairs;
+    int bytes;  // of each sentence
+  };
+  // Each table over 4 MB, so that it is read ahead.
+  for (const Case c : {Case{"in one pass", 12000, 400}, Case{"in parts", 41000, 120}}) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    ASSERT_NO_FATAL_FAILURE(writeSentenceTables(folder.path(), c.pairs, [&](int i) {
+      std::string zh = "第" + std::to_string(i) + "句";
+      while (zh.size() < static_cast<size_t>(c.bytes)) zh += "很长";
+      return zh + "/Frase " + std::to_string(i) + ".";
+    }));
+    FailingReadAhead failing;
+    Program q(folder.path());
+    FrmLexaro& w = startMainWindow(q);
+    q.event([] {});  // the checks begin, in line behind the read ahead
+    ASSERT_TRUE(waitFor([] { return FailingReadAhead::failed.load(); }));
+    const std::vector<DataSource*> stores = {&w.Data1, &w.Data2, &w.Data3, &w.Data4, &w.Data5, &w.Data6, &w.Data7};
+    EXPECT_TRUE(waitFor([&] {
+      return std::all_of(stores.begin(), stores.end(), [](DataSource* s) { return s->fileChecked(); });
+    })) << "the checks never had their turn";
+    q.event([&] { w.RichTextBox16.setText(u""); });
+    ASSERT_TRUE(q.user().type(w.RichTextBox16, u"nad"));
+    int64_t rows = -1;
+    q.event([&] { rows = w.Data2.gridRows(); });
+    EXPECT_EQ(rows, c.pairs);
+    const auto pressed = Clock::now();
+    q.event([&] { saveNewSentence(w); });
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(3));
+    for (const auto& m : q.dialogs().messages) ADD_FAILURE() << toUtf8(m.prompt);
+    EXPECT_EQ(onDisk(folder.path() / "XHKB.db", "SELECT count(*) FROM \"表1\""),
+              std::vector<std::string>{std::to_string(c.pairs + 1)});
+  }
 }
 
 // --- the sign that the program waits ------------------------------------------------

@@ -134,6 +134,10 @@ struct LockWait {
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
 inline std::atomic<void (*)(const char* file, const std::atomic<bool>& waitedFor)> checkProgressForTests{nullptr};
+// Lets a test make a read ahead fail part way, as a lack of memory makes
+// it: called on a reading thread at every block a read ahead fills. Unset
+// in the program.
+inline std::atomic<void (*)()> readAheadBlockForTests{nullptr};
 
 // Where the checks of a connection's files (on threads of their own) meet
 // its saves. A commit into a file with a rollback journal waits for every
