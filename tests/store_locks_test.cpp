@@ -1045,6 +1045,84 @@ TEST_F(StoreLocksTest, ASaveBeginningStopsTheReadsThatPassedTheGate) {
   EXPECT_EQ(rc, SQLITE_INTERRUPT);
 }
 
+// A read beside the window ends as soon as its work is done: its watcher of
+// other programs' locks, which pauses 20 ms between looks, is woken by the
+// read's end rather than sleep its pause out. Fifty reads one after another,
+// each ended once its watcher has looked and begun its pause, all end in far
+// less than fifty pauses.
+TEST_F(StoreLocksTest, AReadsEndIsNotHeldUpByItsWatcher) {
+  using namespace std::chrono_literals;
+  const auto file = dir.path() / "gate.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  CheckGate gate;
+  const std::atomic<bool> cancel{false};
+  Clock::duration ending{};
+  for (int i = 0; i < 50; ++i) {
+    const int looked = LockWatch::looks();
+    std::optional<GivingWay> way;
+    way.emplace(gate, db, cancel);
+    ASSERT_TRUE(way->entered());
+    ASSERT_TRUE(waitFor([&] { return LockWatch::looks() > looked; }));
+    std::this_thread::sleep_for(1ms);  // its pause begun
+    const auto end = Clock::now();
+    way.reset();
+    ending += Clock::now() - end;
+  }
+  sqlite3_close(db);
+  EXPECT_LT(ending, 250ms) << std::chrono::duration_cast<std::chrono::milliseconds>(ending).count() << " ms";
+}
+
+// Another program commits into the sentence file every 100 ms and holds its
+// write lock for all but a few milliseconds of that time. The first save of
+// a run waits for the check of its files, and that check waits for the
+// other program's lock as the save itself waits for it, trying again every
+// millisecond or few: the pair is stored, told nothing, within a few of the
+// other program's commits (three seconds at most), at each of ten starts.
+TEST_F(StoreLocksTest, TheCheckAFirstSaveWaitsForWaitsForAnotherProgramsCommitsAsTheSaveDoes) {
+  using namespace std::chrono_literals;
+  writeDictionary(dir.path(), {{u"你好。", u"Hola."}});
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir.path() / "XHKA.db").c_str(), &db, SQLITE_OPEN_READWRITE, LockWatch::platform()),
+              SQLITE_OK);
+    // It takes the lock the moment the file is free.
+    sqlite3_busy_handler(
+        db,
+        [](void*, int count) {
+          std::this_thread::sleep_for(100us);
+          return count < 200000 ? 1 : 0;
+        },
+        nullptr);
+    while (!stop) {
+      EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; UPDATE \"表1\" SET ZD4 = ZD4 WHERE ID = 1;", nullptr, nullptr,
+                             nullptr),
+                SQLITE_OK)
+          << sqlite3_errmsg(db);
+      std::this_thread::sleep_for(97ms);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      std::this_thread::sleep_for(3ms);
+    }
+    sqlite3_close(db);
+  });
+  for (int start = 1; start <= 10; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    Program q(dir.path());
+    FrmLexaro& w = startMainWindow(q);
+    const auto pressed = Clock::now();
+    q.event([&] { saveNewSentence(w); });
+    const auto took = Clock::now() - pressed;
+    EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
+    EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  }
+  stop = true;
+  other.join();
+  EXPECT_EQ(onDisk(dir.path() / "XHKA.db", "SELECT count(*) FROM \"表1\" WHERE ZD3 = '新句子。'"),
+            std::vector<std::string>{"10"});
+}
+
 // A read ahead made to fail at its first block, as a lack of memory fails
 // it, whether it reads the table in one pass (few rows, large ones) or in
 // parts side by side. Nothing is told of it. The reads in line behind it
