@@ -78,7 +78,9 @@ bool root() { return ::geteuid() == 0; }
 // memory runs short part way through: only the first it asks for (a
 // moment's shortage: SQLite's check names the page and reads on), or every
 // one (its read fails). Each file whose check was refused a page is noted.
-// The window's thread gets its pages as always.
+// The window's thread gets its pages as always, unless the shortage is the
+// whole program's: then every connection gets the first page of its file
+// alone.
 class PageShortage {
  public:
   // Before SQLite's first use.
@@ -89,10 +91,11 @@ class PageShortage {
     wrapped_.xDestroy = destroy;
     return sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped_) == SQLITE_OK;
   }
-  static void begin(bool everyPage) {
+  static void begin(bool everyPage, bool everyThread = false) {
     std::lock_guard lock(m_);
     refused_.clear();
     everyPage_ = everyPage;
+    everyThread_ = everyThread;
     checkProgressForTests = &checking;
     on_ = true;
   }
@@ -115,9 +118,11 @@ class PageShortage {
   }
   static void checking(const char* file, const std::atomic<bool>&) { checked() = file; }
   static sqlite3_pcache_page* fetch(sqlite3_pcache* cache, unsigned key, int create) {
-    if (!create || !on_ || checked().empty() || real_.xPagecount(cache) == 0) return real_.xFetch(cache, key, create);
+    if (!create || !on_ || (checked().empty() && !everyThread_) || real_.xPagecount(cache) == 0)
+      return real_.xFetch(cache, key, create);
     if (sqlite3_pcache_page* held = real_.xFetch(cache, key, 0)) return held;
     std::lock_guard lock(m_);
+    if (checked().empty()) return nullptr;
     if (!short_.insert(cache).second && !everyPage_) return real_.xFetch(cache, key, create);
     refused_.insert(checked());
     return nullptr;
@@ -131,7 +136,7 @@ class PageShortage {
   }
   static inline sqlite3_pcache_methods2 real_{}, wrapped_{};
   static inline std::atomic<bool> on_{false};
-  static inline bool everyPage_ = false;
+  static inline std::atomic<bool> everyPage_{false}, everyThread_{false};
   static inline std::mutex m_;
   static inline std::set<std::string> refused_;
   static inline std::set<sqlite3_pcache*> short_;  // the caches refused their page
@@ -542,6 +547,37 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
     for (const char* file : {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"})
       EXPECT_EQ(onDisk(folder.path() / file, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << file;
   }
+}
+
+// The program starts while memory is short: each table's first record
+// cannot be read. Told as a lack of memory, never as a file that cannot be
+// used; the tables stay open, and once memory is there again a lookup finds
+// its word and a pair is saved, told nothing more.
+TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceThereIsMemory) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), longPairs(150), {}, {{u"casa", u"casa", u"房子", u""}});
+  const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+  std::optional<SentencePanel> panel;
+  {
+    PageShortage shortage;
+    shortage.begin(true, true);
+    panel.emplace(folder.path());
+  }
+  Program& q = panel->q;
+  FrmLexaro& w = panel->w;
+  ASSERT_FALSE(q.dialogs().messages.empty());
+  for (const auto& m : q.dialogs().messages) {
+    EXPECT_EQ(m.prompt.rfind(u"内存不足", 0), 0u) << toUtf8(m.prompt);
+    EXPECT_EQ(m.prompt.find(u"重新启动"), Text::npos) << toUtf8(m.prompt);
+  }
+  const size_t told = q.dialogs().messages.size();
+  ASSERT_TRUE(q.user().type(w.RichTextBox16, u"casa"));
+  EXPECT_EQ(w.RichTextBox15.text(), u"房子");
+  ASSERT_NO_FATAL_FAILURE(panel->type());
+  panel->save();
+  for (size_t i = told; i < q.dialogs().messages.size(); ++i) ADD_FAILURE() << toUtf8(q.dialogs().messages[i].prompt);
+  EXPECT_TRUE(panel->pairs(folder.path()) == panel->saved(before)) << "the pair was not saved";
 }
 
 // Another program keeps the number-word table locked: the number typed is

@@ -79,8 +79,10 @@ class DataSource::Statements {
 // A store's file failed under an operation (a damaged page, a full disk,
 // a lock held too long); names the store whose file it was.
 struct StoreError : std::runtime_error {
-  StoreError(const std::string& what, DataSource& store) : std::runtime_error(what), store(&store) {}
+  StoreError(const std::string& what, DataSource& store, int code = SQLITE_OK)
+      : std::runtime_error(what), store(&store), code(code) {}
   DataSource* store;
+  int code;  // SQLite's, where it told the failure
 };
 
 // SQLite's word that a file is damaged (a page that is not what it should
