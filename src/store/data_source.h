@@ -199,6 +199,8 @@ class DataSource : public Control, public Pending, public GridSource {
   void awaitCheck();
   // Takes what the file's check found; true when it found damage not yet known.
   bool takeCheckResult();
+  // Forgets a check that could not read the whole file: the next event or
+  // save begins it again.
   void takeCheckFailure();
   std::string tableRef() const;
   static std::string selectList(const TableSchema& s, const std::string& from);
