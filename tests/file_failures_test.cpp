@@ -10,14 +10,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "app/FrmLexaro.h"
 #include "store/file_messages.h"
+#include "store/store_connection.h"
 #include "support/dictionary.h"
 
 namespace zuvo {
@@ -63,6 +70,77 @@ std::string prompts(const std::vector<MessageRecord>& messages) {
 }
 
 bool root() { return ::geteuid() == 0; }
+
+// SQLite's page cache, wrapped for the whole test program: while a
+// shortage lasts, each try of a table file's check (on a thread of its own)
+// is refused pages past the file's header and list of tables, as when
+// memory runs short part way through: only the first it asks for (a
+// moment's shortage: SQLite's check names the page and reads on), or every
+// one (its read fails). Each file whose check was refused a page is noted.
+// The window's thread gets its pages as always, unless the shortage is the
+// whole program's: then every connection gets the first page of its file
+// alone.
+class PageShortage {
+ public:
+  // Before SQLite's first use.
+  static bool install() {
+    if (sqlite3_config(SQLITE_CONFIG_GETPCACHE2, &real_) != SQLITE_OK) return false;
+    wrapped_ = real_;
+    wrapped_.xFetch = fetch;
+    wrapped_.xDestroy = destroy;
+    return sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped_) == SQLITE_OK;
+  }
+  static void begin(bool everyPage, bool everyThread = false) {
+    std::lock_guard lock(m_);
+    refused_.clear();
+    everyPage_ = everyPage;
+    everyThread_ = everyThread;
+    checkProgressForTests = &checking;
+    on_ = true;
+  }
+  static void end() { on_ = false; }
+  // The files whose check has been refused a page so far.
+  static size_t refusedFiles() {
+    std::lock_guard lock(m_);
+    return refused_.size();
+  }
+  ~PageShortage() {
+    on_ = false;
+    checkProgressForTests = nullptr;
+  }
+
+ private:
+  // The file the check on this thread reads, once it has begun its steps.
+  static std::string& checked() {
+    thread_local std::string file;
+    return file;
+  }
+  static void checking(const char* file, const std::atomic<bool>&) { checked() = file; }
+  static sqlite3_pcache_page* fetch(sqlite3_pcache* cache, unsigned key, int create) {
+    if (!create || !on_ || (checked().empty() && !everyThread_) || real_.xPagecount(cache) == 0)
+      return real_.xFetch(cache, key, create);
+    if (sqlite3_pcache_page* held = real_.xFetch(cache, key, 0)) return held;
+    std::lock_guard lock(m_);
+    if (checked().empty()) return nullptr;
+    if (!short_.insert(cache).second && !everyPage_) return real_.xFetch(cache, key, create);
+    refused_.insert(checked());
+    return nullptr;
+  }
+  static void destroy(sqlite3_pcache* cache) {
+    {
+      std::lock_guard lock(m_);
+      short_.erase(cache);
+    }
+    real_.xDestroy(cache);
+  }
+  static inline sqlite3_pcache_methods2 real_{}, wrapped_{};
+  static inline std::atomic<bool> on_{false};
+  static inline std::atomic<bool> everyPage_{false}, everyThread_{false};
+  static inline std::mutex m_;
+  static inline std::set<std::string> refused_;
+  static inline std::set<sqlite3_pcache*> short_;  // the caches refused their page
+};
+const bool kPageCacheWrapped = PageShortage::install();
 
 // A small file system of its own, where the system lets the test mount one.
 class Mount {
@@ -463,6 +541,96 @@ TEST(FileFailuresTest, EveryResultCodeIsToldInChineseWithSqlitesWordsInBrackets)
       }
     }
   }
+}
+
+// The checks of the table files run short of memory, for a moment (SQLite's
+// check names the page it could not get, "unable to get the page. error
+// code=7", and reads on) or for every page past the first (the check's
+// read fails). No file is told damaged for it. A save meanwhile is refused
+// as short of memory and keeps what was typed; once memory is there again
+// the checks are made again and find every file sound, and the same press
+// saves the pair.
+TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainLater) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  for (const bool everyPage : {false, true}) {
+    SCOPED_TRACE(everyPage ? "every page refused" : "one page refused");
+    TempDir folder;
+    writeDictionary(folder.path(), longPairs(150), {{u"vivir", u"住", u"Vivo.我住。"}},
+                    {{u"casa", u"casa", u"房子", u""}});
+    const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+    PageShortage shortage;
+    shortage.begin(everyPage);
+    SentencePanel panel(folder.path());
+    Program& q = panel.q;
+    FrmLexaro& w = panel.w;
+    const std::vector<DataSource*> stores = {&w.Data1, &w.Data2, &w.Data3, &w.Data4, &w.Data5, &w.Data6, &w.Data7};
+    // Events go on meanwhile, as the user's do: each tells what a check found.
+    auto eventsUntil = [&](const std::function<bool()>& done) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!done() && std::chrono::steady_clock::now() < until) {
+        q.event([] {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return done();
+    };
+    ASSERT_TRUE(eventsUntil([&] { return PageShortage::refusedFiles() >= stores.size(); }))
+        << PageShortage::refusedFiles() << " files' checks refused a page";
+    ASSERT_NO_FATAL_FAILURE(panel.type());
+    const Text typed = panel.typed();
+    panel.save();
+    ASSERT_FALSE(q.dialogs().messages.empty());
+    const Text& refused = q.dialogs().messages.back().prompt;
+    EXPECT_EQ(missingWords(refused, {u"内存不足", u"无法保存", u"输入的内容都还在"}), "");
+    EXPECT_EQ(panel.typed(), typed);
+    EXPECT_EQ(panel.pairs(folder.path()), before);
+    PageShortage::end();
+    ASSERT_TRUE(eventsUntil([&] {
+      return std::all_of(stores.begin(), stores.end(), [](DataSource* s) { return s->fileChecked(); });
+    }));
+    q.event([] {});
+    for (const auto& m : q.dialogs().messages) {
+      EXPECT_EQ(m.prompt.find(u"损坏"), Text::npos) << toUtf8(m.prompt);
+      EXPECT_EQ(m.prompt.find(u"出错"), Text::npos) << toUtf8(m.prompt);
+    }
+    EXPECT_EQ(q.dialogs().messages.size(), 1u) << prompts(q.dialogs().messages);
+    const size_t told = q.dialogs().messages.size();
+    panel.save();
+    EXPECT_EQ(q.dialogs().messages.size(), told) << prompts(q.dialogs().messages);
+    EXPECT_EQ(panel.pairs(folder.path()), panel.saved(before));
+    for (const char* file : {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"})
+      EXPECT_EQ(onDisk(folder.path() / file, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << file;
+  }
+}
+
+// The program starts while memory is short: each table's first record
+// cannot be read. Told as a lack of memory, never as a file that cannot be
+// used; the tables stay open, and once memory is there again a lookup finds
+// its word and a pair is saved, told nothing more.
+TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceThereIsMemory) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), longPairs(150), {}, {{u"casa", u"casa", u"房子", u""}});
+  const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+  std::optional<SentencePanel> panel;
+  {
+    PageShortage shortage;
+    shortage.begin(true, true);
+    panel.emplace(folder.path());
+  }
+  Program& q = panel->q;
+  FrmLexaro& w = panel->w;
+  ASSERT_FALSE(q.dialogs().messages.empty());
+  for (const auto& m : q.dialogs().messages) {
+    EXPECT_EQ(m.prompt.rfind(u"内存不足", 0), 0u) << toUtf8(m.prompt);
+    EXPECT_EQ(m.prompt.find(u"重新启动"), Text::npos) << toUtf8(m.prompt);
+  }
+  const size_t told = q.dialogs().messages.size();
+  ASSERT_TRUE(q.user().type(w.RichTextBox16, u"casa"));
+  EXPECT_EQ(w.RichTextBox15.text(), u"房子");
+  ASSERT_NO_FATAL_FAILURE(panel->type());
+  panel->save();
+  for (size_t i = told; i < q.dialogs().messages.size(); ++i) ADD_FAILURE() << toUtf8(q.dialogs().messages[i].prompt);
+  EXPECT_TRUE(panel->pairs(folder.path()) == panel->saved(before)) << "the pair was not saved";
 }
 
 // Another program keeps the number-word table locked: the number typed is

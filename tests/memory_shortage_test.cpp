@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "store/grid_arena.h"
+#include "store/store_connection.h"
 #include "support/save_gestures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -390,6 +391,31 @@ TEST_F(ShortOfMemory, ATableWhoseIdsSpreadFarApartIsReadInTheMemoryItsRowsTake) 
 }
 
 #if !defined(ZUVO_SANITIZED)
+// A read beside the window whose watcher of other programs' locks finds no
+// memory for its thread: the read leaves the gate whatever is thrown, so
+// that the gate goes idle and a save's interrupt never reaches the read's
+// connection once it is closed.
+TEST(GateShortOfMemory, AReadWhoseWatcherCannotStartLeavesTheGate) {
+  TempDir folder;
+  const std::string out = inChild([&] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open((folder.path() / "gate.db").c_str(), &db) != SQLITE_OK) return std::string("[no database]");
+    CheckGate gate;
+    const std::atomic<bool> cancel{false};
+    { GivingWay earlier(gate, db, cancel); }  // the gate's list has room for a read since
+    failNextAllocation = true;  // the watcher's thread
+    try {
+      GivingWay way(gate, db, cancel);
+    } catch (const std::bad_alloc&) {
+    }
+    failNextAllocation = false;
+    const bool idle = gate.idle();
+    sqlite3_close(db);
+    return std::string(idle ? "idle" : "still holds the closed connection");
+  });
+  EXPECT_EQ(out, "idle");
+}
+
 // A grid arena with no memory to note what it maps or what is given back:
 // a chunk it cannot note goes back to the system at once, and a block
 // given back that it cannot note is left unused, the program going on,

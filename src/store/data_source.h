@@ -126,7 +126,8 @@ class DataSource : public Control, public Pending, public GridSource {
   // Store operations that reached the database (tests count them).
   int64_t queries() const { return queries_; }
   // The check of the whole file, begun after the window has shown, has
-  // ended (sound, damaged, or given up).
+  // ended (sound, damaged, or given up); one that could not read the whole
+  // file (short of memory) has not.
   bool fileChecked() const;
 
   // Opens the file (creating and seeding it when missing) and stands on the
@@ -201,6 +202,9 @@ class DataSource : public Control, public Pending, public GridSource {
   void awaitCheck();
   // Takes what the file's check found; true when it found damage not yet known.
   bool takeCheckResult();
+  // Forgets a check that could not read the whole file: the next event or
+  // save begins it again.
+  void takeCheckFailure();
   std::string tableRef() const;
   static std::string selectList(const TableSchema& s, const std::string& from);
   int fieldIndex(const std::string& name) const;

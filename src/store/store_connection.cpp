@@ -12,6 +12,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -364,7 +365,7 @@ void DataSource::fail(const std::string& what) {
   if (isDamage(rc)) damaged(what);
   if (isLock(rc)) inUse(conn_->inTransaction);
   const bool saving = conn_->inTransaction || window().app().eventSaving();
-  throw StoreError(file_messages::failed(path(), rc, what, keptOutOf(window().app(), saving)), *this);
+  throw StoreError(file_messages::failed(path(), rc, what, keptOutOf(window().app(), saving)), *this, rc);
 }
 
 // Told once; a later failure of the same file drops its event's work
@@ -378,7 +379,7 @@ void DataSource::damaged(const std::string& why) {
 // A store that failed while loading (a damaged page under its first
 // record) is reported like one that failed to open; the window opens with
 // the others. The failure may be a partner's, met by a Change handler that
-// follows this store.
+// follows this store. A lack of memory is no fault of the file.
 void DataSource::windowLoaded() {
   conn_->openAll();
   if (!db_ && conn_->keptOut) return;  // opened, and told, at its first use
@@ -391,7 +392,17 @@ void DataSource::windowLoaded() {
       // The file stays open: a later event reads it once it is free.
       window().app().msgBox(fromUtf8(e.what()), kTitle);
       return;
+    } catch (const std::bad_alloc&) {
+      // Short of memory, as below: the file is sound and stays open.
+      window().app().msgBox(fromUtf8(file_messages::failed(path(), SQLITE_NOMEM, "", false)), kTitle);
+      return;
     } catch (const StoreError& e) {
+      // Short of memory: the file stays open, and its next use reads it
+      // afresh.
+      if ((e.code & 0xff) == SQLITE_NOMEM) {
+        window().app().msgBox(fromUtf8(e.what()), kTitle);
+        return;
+      }
       e.store->closeFailed(e.what());
       window().app().msgBox(fromUtf8(e.what()), kTitle);
     } catch (const std::exception& e) {

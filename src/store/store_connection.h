@@ -79,8 +79,10 @@ class DataSource::Statements {
 // A store's file failed under an operation (a damaged page, a full disk,
 // a lock held too long); names the store whose file it was.
 struct StoreError : std::runtime_error {
-  StoreError(const std::string& what, DataSource& store) : std::runtime_error(what), store(&store) {}
+  StoreError(const std::string& what, DataSource& store, int code = SQLITE_OK)
+      : std::runtime_error(what), store(&store), code(code) {}
   DataSource* store;
+  int code;  // SQLite's, where it told the failure
 };
 
 // SQLite's word that a file is damaged (a page that is not what it should
@@ -134,6 +136,10 @@ struct LockWait {
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
 inline std::atomic<void (*)(const char* file, const std::atomic<bool>& waitedFor)> checkProgressForTests{nullptr};
+// Lets a test make a read ahead fail part way, as a lack of memory makes
+// it: called on a reading thread at every block a read ahead fills. Unset
+// in the program.
+inline std::atomic<void (*)()> readAheadBlockForTests{nullptr};
 
 // Where the checks of a connection's files (on threads of their own) meet
 // its saves. A commit into a file with a rollback journal waits for every
@@ -251,6 +257,11 @@ struct DataSource::FileCheck {
   // Tries of an urgent check that another program's lock kept from reading.
   std::atomic<int> lockedOut{0};
   std::string damage;  // what the check found wrong; read once `done` holds
+  // What kept a check a save waited for from reading the whole file (a
+  // lack of memory, an I/O error): SQLite's code and words. The check is
+  // begun again later.
+  int failure = SQLITE_OK;
+  std::string failureWhy;
   std::future<void> thread;
   ~FileCheck();
 };
