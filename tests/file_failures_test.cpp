@@ -560,7 +560,7 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
     const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
     PageShortage shortage;
     shortage.begin(everyPage);
-    SentencePanel panel(folder.path());
+    SaveGesture panel(folder.path());
     Program& q = panel.q;
     FrmLexaro& w = panel.w;
     const std::vector<DataSource*> stores = {&w.Data1, &w.Data2, &w.Data3, &w.Data4, &w.Data5, &w.Data6, &w.Data7};
@@ -582,7 +582,7 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
     const Text& refused = q.dialogs().messages.back().prompt;
     EXPECT_EQ(missingWords(refused, {u"内存不足", u"无法保存", u"输入的内容都还在"}), "");
     EXPECT_EQ(panel.typed(), typed);
-    EXPECT_EQ(panel.pairs(folder.path()), before);
+    EXPECT_EQ(storedRows(Where::AddPanel, folder.path()), before);
     PageShortage::end();
     ASSERT_TRUE(eventsUntil([&] {
       return std::all_of(stores.begin(), stores.end(), [](DataSource* s) { return s->fileChecked(); });
@@ -596,7 +596,7 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
     const size_t told = q.dialogs().messages.size();
     panel.save();
     EXPECT_EQ(q.dialogs().messages.size(), told) << prompts(q.dialogs().messages);
-    EXPECT_EQ(panel.pairs(folder.path()), panel.saved(before));
+    EXPECT_EQ(storedRows(Where::AddPanel, folder.path()), panel.saved(before));
     for (const char* file : {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"})
       EXPECT_EQ(onDisk(folder.path() / file, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << file;
   }
@@ -611,7 +611,7 @@ TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceTh
   TempDir folder;
   writeDictionary(folder.path(), longPairs(150), {}, {{u"casa", u"casa", u"房子", u""}});
   const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
-  std::optional<SentencePanel> panel;
+  std::optional<SaveGesture> panel;
   {
     PageShortage shortage;
     shortage.begin(true, true);
@@ -630,7 +630,7 @@ TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceTh
   ASSERT_NO_FATAL_FAILURE(panel->type());
   panel->save();
   for (size_t i = told; i < q.dialogs().messages.size(); ++i) ADD_FAILURE() << toUtf8(q.dialogs().messages[i].prompt);
-  EXPECT_TRUE(panel->pairs(folder.path()) == panel->saved(before)) << "the pair was not saved";
+  EXPECT_TRUE(storedRows(Where::AddPanel, folder.path()) == panel->saved(before)) << "the pair was not saved";
 }
 
 // Another program keeps the number-word table locked: the number typed is

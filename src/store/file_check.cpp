@@ -310,7 +310,7 @@ void DataSource::awaitCheck() {
   // The check could not read the file: the save is refused for what kept
   // it (a lack of memory, an I/O error), and the next save checks again.
   if (check_ && check_->failure != SQLITE_OK) {
-    const std::string message = file_messages::failed(path(), check_->failure, check_->failureWhy, true);
+    const std::string message = file_messages::failed(path(), check_->failure, check_->failureWhy, keptOutOf(window().app(), true));
     takeCheckFailure();
     throw StoreError(message, *this);
   }

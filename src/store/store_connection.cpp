@@ -61,14 +61,6 @@ bool heldByAnother(const std::filesystem::path& file, bool write) {
   return held;
 }
 
-// What a failure in the current event keeps out: a read, a save, or the
-// save of a change the gesture itself typed into a bound box, which goes
-// back with the failed gesture.
-file_messages::KeptOut keptOutOf(const Application& app, bool saving) {
-  using file_messages::KeptOut;
-  if (!saving) return KeptOut::Read;
-  return app.eventEditedField() ? KeptOut::Edit : KeptOut::Save;
-}
 
 // The connections of this thread's events with a read transaction open: a
 // save ends the others' before it waits for anything.
@@ -78,6 +70,15 @@ std::vector<StoreConnection*>& openReads() {
 }
 
 }  // namespace
+
+// What a failure in the current event keeps out: a read, a save, or the
+// save of a change the gesture itself typed into a bound box, which goes
+// back with the failed gesture.
+file_messages::KeptOut keptOutOf(const Application& app, bool saving) {
+  using file_messages::KeptOut;
+  if (!saving) return KeptOut::Read;
+  return app.eventEditedField() ? KeptOut::Edit : KeptOut::Save;
+}
 
 bool LockWait::over(int count) {
   const auto now = std::chrono::steady_clock::now();
@@ -394,7 +395,7 @@ void DataSource::windowLoaded() {
       return;
     } catch (const std::bad_alloc&) {
       // Short of memory, as below: the file is sound and stays open.
-      window().app().msgBox(fromUtf8(file_messages::failed(path(), SQLITE_NOMEM, "", false)), kTitle);
+      window().app().msgBox(fromUtf8(file_messages::failed(path(), SQLITE_NOMEM, "", file_messages::KeptOut::Read)), kTitle);
       return;
     } catch (const StoreError& e) {
       // Short of memory: the file stays open, and its next use reads it

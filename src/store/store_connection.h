@@ -29,6 +29,11 @@
 
 namespace zuvo {
 
+// What a failure in the current event keeps out: a read, a save, or the
+// save of a change the gesture itself typed into a bound box, which goes
+// back with the failed gesture.
+file_messages::KeptOut keptOutOf(const Application& app, bool saving);
+
 // The page cache of each file of a store, in KiB.
 inline constexpr int64_t kPageCacheKiB = 65536;
 // The page cache, in KiB, of the files of a connection while a batch
