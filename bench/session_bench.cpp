@@ -68,6 +68,8 @@ struct Sample {
   // others took from the system; and the grid arenas' chunks.
   int arenas = 0;
   double mainArenaMb = 0, otherArenasMb = 0, gridChunksMb = 0;
+  // SQLite's page caches of the main window's stores.
+  double pageCachesMb = 0;
   long gestures = 0;
 };
 
@@ -94,8 +96,10 @@ std::vector<double> arenaSystemMb() {
   return arenas;
 }
 
-Sample memoryNow() {
+Sample memoryNow(FrmLexaro& f) {
   Sample s;
+  // One store of each group: a group's files share a connection.
+  for (const DataSource* d : {&f.Data1, &f.Data3, &f.Data6}) s.pageCachesMb += static_cast<double>(d->pageCacheBytes()) / kMb;
   s.residentMb = bench::residentMegabytes();
   const struct mallinfo2 m = ::mallinfo2();
   s.heapMb = static_cast<double>(m.uordblks + m.hblkhd) / kMb;
@@ -214,6 +218,7 @@ class Session {
   std::array<double, 5> spent{};
 
   std::vector<double> takeKeys() { return std::exchange(keys_, {}); }
+  FrmLexaro& main() { return f_; }
   long gestures() const { return gestures_; }
   const std::string& failed() const { return failed_; }
 
@@ -283,7 +288,7 @@ void BM_Session(benchmark::State& state) {
     session.spent = {};
     std::vector<Sample> samples;
     auto sample = [&](double at) {
-      Sample s = memoryNow();
+      Sample s = memoryNow(session.main());
       s.at = at;
       s.probeMs = session.probe();
       s.keysMs = median(session.takeKeys());
@@ -291,10 +296,10 @@ void BM_Session(benchmark::State& state) {
       samples.push_back(s);
       std::fprintf(stderr,
                    "session %d pairs, %5.0f s: resident %6.1f MB, heap in use %6.1f MB, kept free %6.1f MB, "
-                   "%d arenas (main %6.1f MB, others %6.1f MB), grid chunks %6.1f MB; probe keystroke %6.1f ms, "
-                   "lookup keystrokes %5.1f ms, %ld gestures\n",
+                   "%d arenas (main %6.1f MB, others %6.1f MB), grid chunks %6.1f MB, page caches %5.1f MB; "
+                   "probe keystroke %6.1f ms, lookup keystrokes %5.1f ms, %ld gestures\n",
                    pairs, s.at, s.residentMb, s.heapMb, s.keptFreeMb, s.arenas, s.mainArenaMb, s.otherArenasMb,
-                   s.gridChunksMb, s.probeMs, s.keysMs, s.gestures);
+                   s.gridChunksMb, s.pageCachesMb, s.probeMs, s.keysMs, s.gestures);
     };
     sample(0);
     const auto start = Clock::now();
