@@ -287,10 +287,14 @@ void BM_Session(benchmark::State& state) {
     std::fprintf(stderr, "session %d pairs: warm-up %.0f s\n", pairs, msSince(warmUp) / 1000);
     session.spent = {};
     std::vector<Sample> samples;
+    // Each sample after the probe, which empties the input: the memory of
+    // the program as it stands between gestures, a range query's result
+    // no longer shown.
     auto sample = [&](double at) {
+      const double probeMs = session.probe();
       Sample s = memoryNow(session.main());
       s.at = at;
-      s.probeMs = session.probe();
+      s.probeMs = probeMs;
       s.keysMs = median(session.takeKeys());
       s.gestures = session.gestures();
       samples.push_back(s);

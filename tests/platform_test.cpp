@@ -3,6 +3,7 @@
 // registry; user gestures on hidden, disabled and covered controls.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -946,6 +947,34 @@ TEST_F(FailedSaveTest, AWindowLoadedByAFailedSaveKeepsItsLoadedState) {
   EXPECT_FALSE(p.form<Counted>().Visible());
   EXPECT_EQ(p.form<Counted>().controls().size(), 1u);
   EXPECT_TRUE(p.event([&] { p.form<Counted>().Text1.setText(u"again"); }));
+}
+
+// The resident memory of the process, in bytes.
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A large text a gesture builds and drops gives its memory back as it goes,
+// also after a larger one was freed before it (which would otherwise teach
+// the allocator to keep blocks of that size). A sanitized build has its own
+// allocator: the test runs in an optimised build.
+TEST(ProgramHeap, ALargeTextDroppedGivesItsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  { Text larger(size_t{10} << 20, u'x'); }  // 20 MB
+  const size_t before = residentBytes();
+  {
+    Text result(size_t{8} << 20, u'y');  // 16 MB of text, every page touched
+    ASSERT_GT(residentBytes(), before + (size_t{12} << 20));
+  }
+  EXPECT_LT(residentBytes(), before + (size_t{2} << 20));
+#endif
 }
 
 }  // namespace

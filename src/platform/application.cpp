@@ -5,12 +5,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/heap.h"
 #include "platform/window.h"
 
 namespace zuvo {
 
 Application::Application(std::filesystem::path dataDir, Dialogs& dialogs)
-    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {}
+    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {
+  keepHeapSmall();
+}
 
 Application::~Application() {
   // Windows go in reverse order of creation; their stores save what is

@@ -34,7 +34,7 @@ namespace zuvo {
 // of a large file is read again from the system's file cache when it is
 // needed; a cache as large as the file would grow with every record the
 // user reaches, to tens of MB a file at a million sentence pairs.
-inline constexpr int64_t kPageCacheKiB = 4096;
+inline constexpr int64_t kPageCacheKiB = 2048;
 // The page cache, in KiB, of the files of a connection while a batch
 // transaction is open, when one of their tables has an index beside its
 // row number: rows go in all over an index, and a batch over them reads as
