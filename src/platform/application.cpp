@@ -91,6 +91,7 @@ void Application::msgBoxOnce(const Text& prompt, const Text& title) {
 
 bool Application::event(const std::function<void()>& body) {
   if (ended_) return false;
+  const auto started = std::chrono::steady_clock::now();
   if (++eventDepth_ == 1) {
     saving_ = false;
     journal_.begin();
@@ -140,6 +141,7 @@ bool Application::event(const std::function<void()>& body) {
     if (afterEvent) afterEvent();
     closing_ = wasClosing;
     endBusy();
+    if (std::chrono::steady_clock::now() - started >= kLongEvent) giveBackFreePages();
   }
   return !ended_;
 }

@@ -21,4 +21,10 @@ void keepHeapSmall() {
   });
 }
 
+void giveBackFreePages() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace zuvo

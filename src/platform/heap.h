@@ -1,6 +1,7 @@
 #pragma once
 // How the program's heap gives memory back to the system.
 
+#include <chrono>
 #include <cstddef>
 
 namespace zuvo {
@@ -17,5 +18,12 @@ inline constexpr size_t kKeptTopBytes = size_t{8} << 20;
 // otherwise does once it has seen a block that large freed. Once a process;
 // later calls do nothing.
 void keepHeapSmall();
+
+// An event that ran this long most likely built and dropped much: its end
+// gives the free pages the heap keeps between blocks still in use back to
+// the system, at a cost of a few ms against the wait the user has had.
+inline constexpr auto kLongEvent = std::chrono::milliseconds(200);
+// Gives the free pages of the heap back to the system.
+void giveBackFreePages();
 
 }  // namespace zuvo
