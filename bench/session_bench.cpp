@@ -193,9 +193,12 @@ class Session {
     ++gestures_;
   }
 
-  // One round of gestures; every third a range query, every fifth an
-  // import. With `only` one kind of gesture (0 lookups, 1 saves, 2 edits, 3
-  // range queries, 4 imports) is made, once a round.
+  // One round of gestures: three lookups, a save and an edit; every third
+  // round a range query, every fiftieth an import of 200 pairs (the
+  // records a user adds stay a small part of what the session keeps, so
+  // that what grows is what the program keeps, not the dictionary). With
+  // `only` one kind of gesture (0 lookups, 1 saves, 2 edits, 3 range
+  // queries, 4 imports) is made, once a round.
   void round(int only = -1) {
     const int r = ++rounds_;
     auto makes = [&](int kind, int every) { return only < 0 ? r % every == 0 : only == kind; };
@@ -209,7 +212,7 @@ class Session {
     if (makes(1, 1)) timed(1, [&] { save(); });
     if (makes(2, 1)) timed(2, [&] { edit(pick(random_)); });
     if (makes(3, 3)) timed(3, [&] { rangeQuery(u"grupo" + NumText(r % 10)); });
-    if (makes(4, 5)) timed(4, [&] { import(200); });
+    if (makes(4, 50)) timed(4, [&] { import(200); });
     if (!program_.dialogs.messages.empty()) fail(toUtf8(program_.dialogs.messages.front().prompt));
   }
 
