@@ -297,27 +297,31 @@ TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSameGestu
 }
 
 // Another program's save into a table file, waiting for a lock up to 2 s:
-// SQLite's code ("database is locked" where a lock is left behind).
-int anotherProgramSaves(const std::filesystem::path& file) {
+// SQLite's code ("database is locked" where a lock is left behind). With
+// `copied`, the save adds copies of the table's first rows of the search
+// text (Zd1), so that the table grows.
+int anotherProgramSaves(const std::filesystem::path& file, int copied = 0) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open(file.c_str(), &db);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 2000);
-    rc = sqlite3_exec(db, "UPDATE \"表1\" SET ID = ID WHERE ID = 1", nullptr, nullptr, nullptr);
+    const std::string sql = copied ? "INSERT INTO \"表1\" (Zd1) SELECT Zd1 FROM \"表1\" WHERE ID <= " + std::to_string(copied)
+                                   : "UPDATE \"表1\" SET ID = ID WHERE ID = 1";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
   sqlite3_close(db);
   return rc;
 }
 
 // The sentence grid read again at a keystroke, in the event's own
-// transaction, after another program saved into the table read ahead: once
-// with less memory than the read ahead took, and again with none to spare
-// while SQLite finds the pages read the first time in its cache, so that
-// the grid runs short part way through the table. The event that ends with
-// it lets go of the file: another program saves into it at once. With
-// memory there again the next lookup reads the grid whole.
+// transaction, after another program doubled the table read ahead (the
+// memory of the mirror before is not room enough, nor a page cache's):
+// once with less memory than the program had, and again with none to
+// spare, so that the grid runs short part way through the table. The event
+// that ends with it lets go of the file: another program saves into it at
+// once. With memory there again the next lookup reads the grid whole.
 TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
-  constexpr int kPairs = 200000;
+  constexpr int kPairs = 200000, kAdded = kPairs;
   ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), kPairs, longPair));
   const std::string out = inChild([&] {
     start();
@@ -328,7 +332,8 @@ TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
       p->event([] {});
       std::this_thread::sleep_for(10ms);
     }
-    std::string lines = "another program before: " + std::to_string(anotherProgramSaves(dir.path() / "XHKB.db")) + "\n";
+    std::string lines =
+        "another program before: " + std::to_string(anotherProgramSaves(dir.path() / "XHKB.db", kAdded)) + "\n";
     for (const size_t less : {size_t{16} << 20, size_t{0}}) {
       p->event([&] { w().RichTextBox16.setText(u""); });
       user().type(w().RichTextBox16, u"na");
@@ -349,7 +354,7 @@ TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
   ASSERT_EQ(shortTold.size(), 2u) << "each read should have run short of memory:\n" << out;
   for (const std::string& told : shortTold) EXPECT_TRUE(fromUtf8(told)[0] >= 0x3000) << told;
   EXPECT_EQ(linesOf(out, "another program: "), std::vector<std::string>{std::to_string(SQLITE_OK)}) << out;
-  EXPECT_EQ(linesOf(out, "rows: "), std::vector<std::string>{std::to_string(kPairs)}) << out;
+  EXPECT_EQ(linesOf(out, "rows: "), std::vector<std::string>{std::to_string(kPairs + kAdded)}) << out;
   EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
 }
 

@@ -3,10 +3,13 @@
 // registry; user gestures on hidden, disabled and covered controls.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/design.h"
+#include "platform/heap.h"
 #include "platform/grid.h"
 #include "platform/rich_text_box.h"
 #include "support/test_support.h"
@@ -1294,6 +1298,69 @@ TEST_F(PlatformTest, TheStartsMessagesAreToldOnceItsEventHasEnded) {
   EXPECT_EQ(seen[1].tries, 0);
   p.dialogs().whileShown = nullptr;
   EXPECT_EQ(p.dialogs().messages.size(), 2u);
+}
+
+// The resident memory of the process, in bytes.
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A large text a gesture builds and drops gives its memory back as it goes,
+// also after a larger one was freed before it (which would otherwise teach
+// the allocator to keep blocks of that size). A sanitized build has its own
+// allocator: the test runs in an optimised build.
+TEST(ProgramHeap, ALargeTextDroppedGivesItsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  { Text larger(size_t{10} << 20, u'x'); }  // 20 MB
+  const size_t before = residentBytes();
+  {
+    Text result(size_t{8} << 20, u'y');  // 16 MB of text, every page touched
+    ASSERT_GT(residentBytes(), before + (size_t{12} << 20));
+  }
+  EXPECT_LT(residentBytes(), before + (size_t{2} << 20));
+#endif
+}
+
+// Small blocks freed between others still in use leave free pages inside
+// the heap, which the allocator keeps: a long event gives them back as it
+// ends; a short one leaves them (its cost would be felt).
+TEST(ProgramHeap, ALongEventGivesTheFreePagesItLeftBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  std::vector<std::unique_ptr<char[]>> kept;
+  kept.reserve(4000);
+  // Every tenth of 20,000 blocks of 2,000 bytes stays: 36 MB freed in
+  // holes of 18,000 bytes.
+  auto dropMost = [&](bool longEvent) {
+    return [&kept, longEvent] {
+      std::vector<std::unique_ptr<char[]>> blocks(20000);
+      for (auto& b : blocks) {
+        b = std::make_unique<char[]>(2000);
+        std::fill_n(b.get(), 2000, 'x');
+      }
+      for (size_t i = 0; i < blocks.size(); i += 10) kept.push_back(std::move(blocks[i]));
+      blocks.clear();
+      if (longEvent) std::this_thread::sleep_for(kLongEvent + std::chrono::milliseconds(20));
+    };
+  };
+  size_t before = residentBytes();
+  p.event(dropMost(false));
+  EXPECT_GT(residentBytes(), before + (size_t{30} << 20)) << "a short event keeps the pages for the next";
+  kept.clear();
+  before = residentBytes();
+  p.event(dropMost(true));
+  EXPECT_LT(residentBytes(), before + (size_t{12} << 20));
+#endif
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "store/batch_transaction.h"
 #include "store/data_source.h"
 #include "store/seed.h"
+#include "store/store_connection.h"
 #include "store/tables.h"
 #include "app/FrmLexaro.h"
 #include "numbers/FrmSZ.h"
@@ -380,6 +381,35 @@ TEST_F(StoreTest, AWalkThatEditsEveryRecordItPassesStillReadsAheadAndKeepsItsOrd
     EXPECT_LT(d.queries() - before, 600 + 20);
   });
   EXPECT_EQ(rowsOnDisk("XHKA.db", "ZD4").back(), "600:frase 600!");
+}
+
+// A walk over every record of a table many times the size of the page
+// cache, and an edit of records all over it: the connection's page cache
+// stays within its bound instead of growing with every page reached.
+TEST_F(StoreTest, ThePageCacheStaysBoundedHoweverMuchOfALargeFileIsRead) {
+  constexpr int kPairs = 30000;
+  writeSentenceTables(dir.path(), kPairs, [](int i) { return std::string(500, 'a') + std::to_string(i); });
+  DataSource& d = s().Data1;
+  // Both files of the pair share the connection, each with its cache;
+  // each page costs a little more than its bytes.
+  const int64_t bound = 2 * (kPageCacheKiB * 1024 + kPageCacheKiB * 1024 / 4);
+  p.event([&] {
+    d.setIndex("ID");
+    int seen = 0;
+    for (d.MoveFirst(); !d.atEOF(); d.MoveNext()) ++seen;
+    EXPECT_EQ(seen, kPairs);
+  });
+  EXPECT_LE(d.pageCacheBytes(), bound);
+  for (int i = 1; i <= kPairs; i += kPairs / 50) {
+    p.event([&] {
+      d.setIndex("ID");
+      d.Seek("=", NumText(i));
+      s().Text3.setText(u"corregida " + NumText(i));
+      d.MoveNext();
+    });
+  }
+  EXPECT_LE(d.pageCacheBytes(), bound);
+  EXPECT_EQ(rowsOnDisk("XHKA.db", "ZD4")[kPairs / 50], std::to_string(kPairs / 50 + 1) + ":corregida " + std::to_string(kPairs / 50 + 1));
 }
 
 TEST_F(StoreTest, AWriteIntoABoundBoxWithNoCurrentRecordEditsNothing) {

@@ -5,12 +5,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/heap.h"
 #include "platform/window.h"
 
 namespace zuvo {
 
 Application::Application(std::filesystem::path dataDir, Dialogs& dialogs)
-    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {}
+    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {
+  keepHeapSmall();
+}
 
 Application::~Application() {
   // Windows go in reverse order of creation; their stores save what is
@@ -116,6 +119,7 @@ bool Application::event(const std::function<void()>& body) {
 }
 
 void Application::run(const std::function<void()>& body) {
+  const auto started = std::chrono::steady_clock::now();
   if (++eventDepth_ == 1) {
     saving_ = false;
     fieldEdited_ = false;
@@ -167,6 +171,7 @@ void Application::run(const std::function<void()>& body) {
     if (afterEvent) afterEvent();
     closing_ = wasClosing;
     endBusy();
+    if (std::chrono::steady_clock::now() - started >= kLongEvent) giveBackFreePages();
   }
 }
 

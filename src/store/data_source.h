@@ -141,6 +141,10 @@ class DataSource : public Control, public Pending, public GridSource {
   void beginEvent() override;
   bool keptOut() const override;
 
+  // The memory the page caches of this store's connection take now (the
+  // files of its group share the connection).
+  int64_t pageCacheBytes() const;
+
   // GridSource: the whole table in stored order.
   int64_t gridRows() override;
   int64_t gridCols() override;

@@ -148,13 +148,13 @@ void StoreConnection::endOtherReads(const void* app) {
 }
 
 std::string batchCachePragmas(const std::vector<std::pair<const TableSchema*, std::string>>& files, bool batch) {
+  bool indexed = false;
   for (const auto& [table, schema] : files)
     for (const auto& ix : table->indexes)
-      if (ix != "ID" || table->fields.empty() || table->fields[0] != "ID") return {};
+      if (ix != "ID" || table->fields.empty() || table->fields[0] != "ID") indexed = true;
+  const int64_t kib = !batch ? kPageCacheKiB : indexed ? kIndexedBatchCacheKiB : kAppendCacheKiB;
   std::string sql;
-  for (const auto& [table, schema] : files)
-    sql += "PRAGMA " + sqlName(schema) + ".cache_size=" + std::to_string(-(batch ? kAppendCacheKiB : kPageCacheKiB)) +
-           ";";
+  for (const auto& [table, schema] : files) sql += "PRAGMA " + sqlName(schema) + ".cache_size=" + std::to_string(-kib) + ";";
   return sql;
 }
 

@@ -34,21 +34,28 @@ namespace zuvo {
 // back with the failed gesture.
 file_messages::KeptOut keptOutOf(const Application& app, bool saving);
 
-// The page cache of each file of a store, in KiB.
-inline constexpr int64_t kPageCacheKiB = 65536;
+// The page cache of each file of a store, in KiB: room for the index
+// pages every lookup goes down through and the pages read lately. The rest
+// of a large file is read again from the system's file cache when it is
+// needed; a cache as large as the file would grow with every record the
+// user reaches, to tens of MB a file at a million sentence pairs.
+inline constexpr int64_t kPageCacheKiB = 2048;
+// The page cache, in KiB, of the files of a connection while a batch
+// transaction is open, when one of their tables has an index beside its
+// row number: rows go in all over an index, and a batch over them reads as
+// it writes. Every day's cache comes back when the batch ends.
+inline constexpr int64_t kIndexedBatchCacheKiB = 65536;
 // The page cache, in KiB, of the files of a connection while a batch
 // transaction is open, when none of their tables has an index beside its
 // row number: the batch's rows then go in at the right edge of one b-tree
 // per file, and a small cache holds every page it touches again. The pages
 // it has filled go to the file as the cache needs room, rather than piling
 // up in memory for the commit to write at once (which costs more time and
-// memory, and saves no read). Files with indexes keep their cache: rows go
-// in all over an index, and a batch over them reads as it writes.
+// memory, and saves no read).
 inline constexpr int64_t kAppendCacheKiB = 2048;
 // The statements that set the page caches of a connection's files, each
 // table with the name its file has in the connection, for a batch
-// transaction (`batch`) or back to every day's; "" when a batch leaves
-// them as they are.
+// transaction (`batch`) or back to every day's.
 std::string batchCachePragmas(const std::vector<std::pair<const TableSchema*, std::string>>& files, bool batch);
 
 // --- prepared statements, kept per SQL text ------------------------------------
