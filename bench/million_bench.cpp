@@ -5,14 +5,15 @@
 // hit and for an input found nowhere, one range query,
 // the resident memory once every grid is loaded, a save while the
 // table files are checked, and a first keystroke short of memory with the
-// gestures after it. The CPU column counts every thread of the
-// process (the grid read decodes on several). Each first keystroke runs in
+// gestures after it, the limit lifted or kept. The CPU column counts every
+// thread of the process (the grid read decodes on several). Each first keystroke runs in
 // a program of its own, started afresh, as a user's first keystroke does:
 // its figures are the benchmark's time and counters, not the CPU column;
 // each sample's figures are also written to the error stream, and the
 // counters give their medians.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -211,10 +212,12 @@ BENCHMARK(BM_MillionFirstKeystrokeNoHugePages)->Unit(benchmark::kMillisecond)->U
 
 // The program started with its address space limited to 300,000 KiB, as
 // `ulimit -v 300000` limits it, types the first keystroke that needs the
-// sentence grid; the limit is then lifted (the user closes other programs)
-// and the user looks up the same input again and saves a sentence pair.
-// The benchmark program started again with this flag, the dictionary
-// folder and the pipe to write to runs it in its fresh process.
+// sentence grid. Then, with the limit lifted (the user closes other
+// programs) or kept, the user looks up a word and the same input again and
+// saves a sentence pair, and the program runs on until the checks of its
+// files have ended (a minute at most). The benchmark program started again
+// with this flag, the dictionary folder, the pipe to write to and "lift" or
+// "keep" runs it in its fresh process.
 constexpr std::string_view kShortChild = "--short-of-memory-in-this-process";
 constexpr rlim_t kShortOfMemoryBytes = rlim_t{300000} * 1024;
 
@@ -225,48 +228,99 @@ bool setAddressSpace(rlim_t bytes) {
   return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-int shortOfMemoryHere(const char* dir, int fd) {
+// The messages a run told, by kind.
+struct ShortTold {
+  int all = 0, memory = 0, anotherProgram = 0, damage = 0;
+  void add(const Text& m) {
+    ++all;
+    memory += m.find(u"内存不足") != Text::npos ? 1 : 0;
+    anotherProgram += m.find(u"另一个程序") != Text::npos ? 1 : 0;
+    damage += m.find(u"已损坏") != Text::npos ? 1 : 0;
+  }
+};
+
+// The dictionary's seven table files.
+constexpr const char* kDictionaryFiles[] = {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"};
+
+int shortOfMemoryHere(const char* dir, int fd, bool lift) {
   if (!setAddressSpace(kShortOfMemoryBytes)) return 1;
-  int told = 0, toldMemory = 0, toldAnotherProgram = 0, toldAfter = 0;
+  ShortTold first, after;
   double saveMs = 0;
   int64_t rows = -1;
+  bool wordFound = false;
+  int checked = 0;
   {
     bench::BigProgram program{std::filesystem::path(dir)};
     FrmLexaro& f = program.main;
     program.user.type(f.RichTextBox16, u"nad");
-    auto tell = [&](const Text& m) {
-      toldMemory += m.starts_with(u"内存不足") ? 1 : 0;
-      toldAnotherProgram += m.find(u"另一个程序") != Text::npos ? 1 : 0;
-    };
-    for (const auto& m : program.dialogs.messages) ++told, tell(m.prompt);
+    for (const auto& m : program.dialogs.messages) first.add(m.prompt);
     const size_t before = program.dialogs.messages.size();
-    if (!setAddressSpace(RLIM_INFINITY)) return 1;
+    if (lift && !setAddressSpace(RLIM_INFINITY)) return 1;
+    program.app.event([&] { f.RichTextBox16.setText(u""); });
+    program.user.type(f.RichTextBox16, u"palabra424242");
+    wordFound = f.RichTextBox15.text().find(u"词424242") != Text::npos;
     program.app.event([&] { f.RichTextBox16.setText(u""); });
     program.user.type(f.RichTextBox16, u"nad");
     program.app.event([&] { rows = f.Data2.gridRows(); });
     const auto start = std::chrono::steady_clock::now();
     bench::saveSentencePair(program, u"内存够了再存", u"guardado con memoria");
     saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (size_t i = before; i < program.dialogs.messages.size(); ++i) ++toldAfter, tell(program.dialogs.messages[i].prompt);
+    // Events go on as the user's do; each tells what a check found.
+    DataSource* stores[] = {&f.Data1, &f.Data2, &f.Data3, &f.Data4, &f.Data5, &f.Data6, &f.Data7};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    do {
+      program.app.event([] {});
+      checked = static_cast<int>(std::count_if(std::begin(stores), std::end(stores), [](DataSource* d) { return d->fileChecked(); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (checked < 7 && std::chrono::steady_clock::now() < giveUp);
+    program.app.event([] {});
+    for (size_t i = before; i < program.dialogs.messages.size(); ++i) after.add(program.dialogs.messages[i].prompt);
   }
-  const std::string line = std::to_string(told) + " " + std::to_string(toldMemory) + " " + std::to_string(toldAnotherProgram) +
-                           " " + std::to_string(toldAfter) + " " + std::to_string(rows) + " " + std::to_string(saveMs) + "\n";
+  const std::string line = std::to_string(first.all) + " " + std::to_string(first.memory) + " " +
+                           std::to_string(first.anotherProgram) + " " + std::to_string(first.damage) + " " +
+                           std::to_string(after.all) + " " + std::to_string(after.memory) + " " +
+                           std::to_string(after.anotherProgram) + " " + std::to_string(after.damage) + " " +
+                           std::to_string(wordFound) + " " + std::to_string(rows) + " " + std::to_string(saveMs) + " " +
+                           std::to_string(checked) + "\n";
   return ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
 }
 
-// Each iteration a fresh process: how many messages the short keystroke
-// told (`told`), how many of them tell of memory and how many of another
-// program, the messages after the limit is lifted (none where the next
-// gestures work), the sentence rows then found in the grid, and the time
-// of the save that follows.
-void BM_MillionShortOfMemory(benchmark::State& state) {
+// The files of the dictionary that SQLite's check of the whole file does
+// not find sound.
+int unsoundFiles(const std::filesystem::path& dir) {
+  int unsound = 0;
+  for (const char* name : kDictionaryFiles) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_open_v2((dir / name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_step(st) == SQLITE_ROW &&
+              std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    unsound += ok ? 0 : 1;
+  }
+  return unsound;
+}
+
+// Each iteration a fresh process: the messages the short keystroke told
+// (`told`), how many of them tell of memory, of another program, of a
+// damaged file; the messages after it (none where the next gestures work,
+// or memory alone while the limit is kept), of the same kinds; whether the
+// word was found, the sentence rows then found in the grid, the time of the
+// save, the files whose checks ended; and, once the process has ended, the
+// files SQLite's own check does not find sound (none: every file told
+// damaged was sound).
+void shortOfMemory(benchmark::State& state, bool lift) {
   const auto dir = bench::millionDictionary();
-  double told = 0, memory = 0, another = 0, after = 0, rows = 0, save = 0, n = 0;
+  std::vector<double> sums(13, 0.0);
+  double n = 0;
   for (auto _ : state) {
     int fds[2];
     if (::pipe(fds) != 0) break;
-    std::string exe = "/proc/self/exe", flag(kShortChild), folder = dir.string(), fd = std::to_string(fds[1]);
-    char* argv[] = {exe.data(), flag.data(), folder.data(), fd.data(), nullptr};
+    std::string exe = "/proc/self/exe", flag(kShortChild), folder = dir.string(), fd = std::to_string(fds[1]),
+                how = lift ? "lift" : "keep";
+    char* argv[] = {exe.data(), flag.data(), folder.data(), fd.data(), how.data(), nullptr};
     pid_t pid = 0;
     const bool started = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) == 0;
     ::close(fds[1]);
@@ -280,21 +334,28 @@ void BM_MillionShortOfMemory(benchmark::State& state) {
       break;
     }
     std::istringstream in(out);
-    double t = 0, m = 0, a = 0, af = 0, r = 0, s = 0;
-    in >> t >> m >> a >> af >> r >> s;
-    std::fprintf(stderr, "short of memory sample: %.0f told, %.0f of memory, %.0f of another program; then %.0f told, %.0f rows, save %.1f ms\n",
-                 t, m, a, af, r, s);
-    told += t, memory += m, another += a, after += af, rows += r, save += s, ++n;
+    std::vector<double> v(12, 0.0);
+    for (double& x : v) in >> x;
+    v.push_back(unsoundFiles(dir));
+    std::fprintf(stderr,
+                 "short of memory (%s) sample: %.0f told, %.0f of memory, %.0f of another program, %.0f of damage; "
+                 "then %.0f told, %.0f of memory, %.0f of another program, %.0f of damage; word found %.0f, %.0f rows, "
+                 "save %.1f ms, %.0f files checked, %.0f files unsound\n",
+                 lift ? "limit lifted" : "limit kept", v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
+                 v[10], v[11], v[12]);
+    for (size_t i = 0; i < v.size(); ++i) sums[i] += v[i];
+    ++n;
   }
   if (n == 0) return;
-  state.counters["told"] = told / n;
-  state.counters["told_memory"] = memory / n;
-  state.counters["told_another_program"] = another / n;
-  state.counters["told_after"] = after / n;
-  state.counters["rows_after"] = rows / n;
-  state.counters["save_after_ms"] = save / n;
+  const char* names[] = {"told", "told_memory", "told_another_program", "told_damaged", "told_after",
+                         "told_after_memory", "told_after_another_program", "told_after_damaged", "word_found",
+                         "rows_after", "save_after_ms", "files_checked", "files_unsound"};
+  for (size_t i = 0; i < sums.size(); ++i) state.counters[names[i]] = sums[i] / n;
 }
+void BM_MillionShortOfMemory(benchmark::State& state) { shortOfMemory(state, true); }
 BENCHMARK(BM_MillionShortOfMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_MillionShortOfMemoryLimitKept(benchmark::State& state) { shortOfMemory(state, false); }
+BENCHMARK(BM_MillionShortOfMemoryLimitKept)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Another program (a second copy of this one) saves into the sentence
 // search table: the next keystroke that scans it reads its grid again.
@@ -493,7 +554,8 @@ BENCHMARK(BM_MillionFileCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 // The benchmarks, or one first keystroke when started for it.
 int main(int argc, char** argv) {
-  if (argc == 4 && argv[1] == zuvo::kShortChild) return zuvo::shortOfMemoryHere(argv[2], std::atoi(argv[3]));
+  if (argc == 5 && argv[1] == zuvo::kShortChild)
+    return zuvo::shortOfMemoryHere(argv[2], std::atoi(argv[3]), std::string_view(argv[4]) == "lift");
   if (argc == 6 && argv[1] == zuvo::kKeystrokeChild)
     return zuvo::firstKeystrokeHere(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
                                     std::string_view(argv[5]) == "no-huge-pages");

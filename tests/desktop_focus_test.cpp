@@ -1,9 +1,9 @@
 // The focus on the desktop (Qt offscreen): Tab walks the whole cycle of the
 // main window, of each entry panel and of the place window, and at every
 // stop the control holding the focus shows it on the screen: a caret in a
-// text box or pane, a clear frame on a button or a grid. On every window and
-// panel, Tab and Shift+Tab reach each control the user sees, in the order
-// the window reads.
+// text box or pane, clear of the box's frame, a clear frame on a button or a
+// grid. On every window and panel, Tab and Shift+Tab reach each control the
+// user sees, in the order the window reads.
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,15 @@ class DesktopFocusTest : public DesktopTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(view));
   }
 
-  // The pixels inside the focused widget's place in the window's picture
-  // that change clearly when Qt's focus alone leaves it for a moment (the
-  // model's focus stays where it is): what the user sees of the focus.
-  int focusPixels(QWidget& w) {
+  // What the user sees of the focus: the pixels inside the focused widget's
+  // place in the window's picture that change clearly when Qt's focus alone
+  // leaves it for a moment (the model's focus stays where it is), and where
+  // they lie in the widget's own pixels.
+  struct FocusMark {
+    int pixels = 0;
+    QRect bounds;
+  };
+  FocusMark focusMark(QWidget& w) {
     QCoreApplication::processEvents();
     const QImage with = view->grab().toImage();
     view->setFocus(Qt::OtherFocusReason);
@@ -64,12 +69,28 @@ class DesktopFocusTest : public DesktopTest {
     const QImage without = view->grab().toImage();
     w.setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
-    const QRect place = QRect(w.mapTo(view, QPoint(0, 0)), w.size()).intersected(with.rect());
-    int n = 0;
+    const QPoint origin = w.mapTo(view, QPoint(0, 0));
+    const QRect place = QRect(origin, w.size()).intersected(with.rect());
+    FocusMark mark;
     for (int y = place.top(); y <= place.bottom(); ++y)
       for (int x = place.left(); x <= place.right(); ++x)
-        if (std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) >= kClearStep) ++n;
-    return n;
+        if (std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) >= kClearStep) {
+          ++mark.pixels;
+          mark.bounds |= QRect(QPoint(x, y) - origin, QSize(1, 1));
+        }
+    return mark;
+  }
+
+  // The caret of a box stands clear of the box's frame: from the frame's
+  // inner edge to the caret a quarter of the caret's height at least, so
+  // that in an empty box it reads at a glance as a caret, not as a second
+  // line of the frame.
+  static void expectCaretClearOfFrame(const BoxView& b, const QRect& caret) {
+    if (caret.isEmpty()) return;  // no caret at all fails the count of pixels
+    const int gap = caret.left() - b.frameWidth();
+    EXPECT_GE(gap, (caret.height() + 3) / 4)
+        << "the caret at x " << caret.left() << ", " << caret.height() << " high, lies " << gap
+        << " pixels inside a frame " << b.frameWidth() << " wide";
   }
 
   // What a stop must show: a caret at least half a line high in a box, a
@@ -95,8 +116,9 @@ class DesktopFocusTest : public DesktopTest {
       }
       EXPECT_TRUE(w->isVisible());
       EXPECT_EQ(QApplication::focusWidget(), w);
-      const int shown = focusPixels(*w);
-      EXPECT_GE(shown, pixelsNeeded(*w)) << "the focus is drawn nowhere to be seen";
+      const FocusMark mark = focusMark(*w);
+      EXPECT_GE(mark.pixels, pixelsNeeded(*w)) << "the focus is drawn nowhere to be seen";
+      if (auto* b = dynamic_cast<BoxView*>(w)) expectCaretClearOfFrame(*b, mark.bounds);
       if (stops.size() == 1) shoot(shotName);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       at = model.focused();
@@ -123,12 +145,15 @@ TEST_F(DesktopFocusTest, EveryTabStopOfTheMainWindowShowsTheFocus) {
   EXPECT_EQ(std::find(stops.begin(), stops.end(), "Text88"), stops.end());
 }
 
-// Each entry panel as add mode opens it: its opening button and the
-// screenshot of its first stop.
+// Each entry panel as add mode opens it, or with its hints cleared by
+// "<作者信箱>": its opening button and the screenshot of its first stop.
 struct EntryPanel {
   const char* opener;
   const char* shot;
+  bool hintsCleared = false;
 };
+
+void PrintTo(const EntryPanel& p, std::ostream* os) { *os << p.opener << (p.hintsCleared ? " hints cleared" : ""); }
 
 class DesktopFocusPanelTest : public DesktopFocusTest, public ::testing::WithParamInterface<EntryPanel> {};
 
@@ -137,14 +162,19 @@ TEST_P(DesktopFocusPanelTest, EveryTabStopOfTheEntryPanelShowsTheFocus) {
   Control* opener = main->find(GetParam().opener);
   ASSERT_NE(opener, nullptr);
   click(*opener);
+  if (GetParam().hintsCleared) click(main->Label7);
   walkTabCycle(*main, GetParam().shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, DesktopFocusPanelTest,
                          ::testing::Values(EntryPanel{"Command55", "focus_sentence_panel.png"},
                                            EntryPanel{"Command56", "focus_verb_panel.png"},
-                                           EntryPanel{"Command81", "focus_word_panel.png"}),
-                         [](const auto& info) { return std::string(info.param.opener); });
+                                           EntryPanel{"Command81", "focus_word_panel.png"},
+                                           EntryPanel{"Command56", "focus_verb_panel_cleared.png", true},
+                                           EntryPanel{"Command81", "focus_word_panel_cleared.png", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.opener) + (info.param.hintsCleared ? "HintsCleared" : "");
+                         });
 
 TEST_F(DesktopFocusTest, EveryTabStopOfThePlaceWindowShowsTheFocus) {
   click(main->Command3);
@@ -177,7 +207,7 @@ TEST_F(DesktopFocusEmptyPlacesTest, AnEmptyNameGridShowsTheFocus) {
   d->app().event([&] { places->DBGrid1.SetFocus(); });
   QWidget* grid = widget(places->DBGrid1);
   ASSERT_EQ(QApplication::focusWidget(), grid);
-  EXPECT_GE(focusPixels(*grid), pixelsNeeded(*grid));
+  EXPECT_GE(focusMark(*grid).pixels, pixelsNeeded(*grid));
 }
 
 // --- the tab order of every window and panel -----------------------------------

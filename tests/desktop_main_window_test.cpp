@@ -924,6 +924,49 @@ TEST_F(DesktopMainWindowTest, AKeyTypedBeforeTheBusySignShowsIsTakenAndOneTypedW
             std::vector<std::string>{"新句子。"});
 }
 
+// Text an input method commits carries no stamp: it is told by when it
+// reaches the program. One committed on the frozen window, which reaches the
+// program as the busy sign goes, is dropped, though no input was dropped
+// before it; one committed once the sign has gone is taken, though a key was
+// dropped under the sign just before.
+TEST_F(DesktopMainWindowTest, AnInputMethodsCommitIsDroppedOnlyWhileTheBusySignShows) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  BoxView& input = box(main->RichTextBox16);
+  KeyLog keys;
+  input.installEventFilter(&keys);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  d->app().busyAfter = std::chrono::milliseconds(0);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    if (!on) return;
+    auto* commit = new QInputMethodEvent;
+    commit->setCommitString(QString::fromUtf8("坏"));
+    QCoreApplication::postEvent(&input, commit);
+    postKey(input, QEvent::KeyPress, Qt::Key_Z, "z", BusyInput::now());
+    postKey(input, QEvent::KeyRelease, Qt::Key_Z, "z", BusyInput::now());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  event([&] {
+    main->Data1.AddNew();
+    main->Data2.AddNew();
+    main->Text2.setText(u"新句子。");
+    main->Text14.setText(u"新句子。/");
+  });
+  QCoreApplication::processEvents();
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  EXPECT_EQ(main->RichTextBox16.text(), u"");
+  EXPECT_EQ(keys.log.toStdString(), "");
+  // Typed with the input method after the wait, with no other input between.
+  QInputMethodEvent later;
+  later.setCommitString(QString::fromUtf8("你好"));
+  QApplication::sendEvent(&input, &later);
+  EXPECT_EQ(main->RichTextBox16.text(), u"你好");
+}
+
 // A letter typed into the word view of a stored word while another program
 // holds the word file: the edit is saved as its event ends, and that wait
 // shows the busy pointer as any other does.
@@ -1333,30 +1376,40 @@ class DesktopDictionaryTest : public zuvo::testing::SuiteDictionary<DesktopTest>
 };
 
 // Space, Return and the access key press a button as a key does: its Click
-// runs and never its mouse handlers. The help button answers the mouse only,
-// and only a mouse press on the save button closes the help window.
-TEST_F(DesktopDictionaryTest, KeysOnAButtonRunItsClickAndNeverItsMouseHandlers) {
+// runs and never its mouse handlers; the help button, which answers the
+// mouse alone, runs what a press of the mouse runs and opens and closes the
+// help window. Only a mouse press on the save button closes the help window.
+TEST_F(DesktopDictionaryTest, KeysOnAButtonRunItsClickOrWhatItsMousePressRuns) {
   const std::pair<const char*, Qt::Key> keys[] = {{"Space", Qt::Key_Space},
                                                    {"Return", Qt::Key_Return},
                                                    {"Enter", Qt::Key_Enter}};
   click(main->Command1);
   click(main->Command55);
   ASSERT_TRUE(widget(main->Command15)->isVisible());
-  for (const auto& [name, key] : keys) {
-    SCOPED_TRACE(name);
-    keyOnFocused(main->Command15, key);
-    EXPECT_FALSE(helpShown());
-    EXPECT_EQ(main->Command15.Caption, u"说明");
+  // Reached from the Chinese box by the keyboard alone.
+  ASSERT_TRUE(main->Text44.hasFocus());
+  while (!main->Command15.hasFocus() && QApplication::focusWidget() != widget(main->Command20))
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(main->Command15.hasFocus());
+  ASSERT_EQ(QApplication::focusWidget(), widget(main->Command15));
+  bool shown = false;
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [name, key] : keys) {
+      SCOPED_TRACE(name);
+      QTest::keyClick(QApplication::focusWidget(), key);
+      shown = !shown;
+      EXPECT_EQ(helpShown(), shown);
+      EXPECT_EQ(main->Command15.Caption, shown ? u"关闭" : u"说明");
+      EXPECT_TRUE(main->Command15.hasFocus());
+    }
   }
-  click(main->Command15);
-  ASSERT_TRUE(helpShown());
-  for (const auto& [name, key] : keys) {
-    SCOPED_TRACE(name);
-    keyOnFocused(main->Command15, key);
-    EXPECT_TRUE(helpShown());
-    EXPECT_EQ(main->Command15.Caption, u"关闭");
-  }
-  click(main->Command15);
+  // A key held down presses it once.
+  QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ", true);
+  QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(helpShown(), !shown);
+  if (helpShown()) click(main->Command15);
   ASSERT_FALSE(helpShown());
   TearDown();
   SetUp();

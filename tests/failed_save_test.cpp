@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -78,6 +82,9 @@ struct Gesture {
   std::function<void(FailedSaveTest&)> press;         // the gesture that saves
   const char* sql;                                    // on `file`
   std::vector<std::string> saved;                     // `sql` once the gesture has saved
+  // A letter typed into the word or verb view: it goes back with the failed
+  // gesture, and is typed again.
+  bool viewEdit = false;
 };
 
 void PrintTo(const Gesture& g, std::ostream* os) { *os << g.name; }
@@ -164,6 +171,12 @@ TEST_P(FailedSaveTest, TheWindowIsAsBeforeTheGestureNothingIsStoredAndTheSameGes
     EXPECT_NE(told.find(u"暂时无法保存"), Text::npos) << toUtf8(told);
   }
   EXPECT_EQ(told.find(u"无法读取"), Text::npos) << toUtf8(told);
+  // What the message says of what was typed: still in its boxes, to be
+  // saved again; or, for a view's own edit, gone back, to be typed again.
+  const std::vector<TextView> kept = {u"输入的内容", u"再保存一次"};
+  const std::vector<TextView> edited = {u"刚才的修改没有存入", u"再输入一次"};
+  for (TextView said : g.viewEdit ? edited : kept) EXPECT_NE(told.find(said), Text::npos) << toUtf8(told);
+  for (TextView unsaid : g.viewEdit ? kept : edited) EXPECT_EQ(told.find(unsaid), Text::npos) << toUtf8(told);
   EXPECT_EQ(onDisk(file, g.sql), stored);
 
   if (cause == Cause::Refused) {
@@ -201,10 +214,10 @@ const Gesture kGestures[] = {
      {"casa:房子", "mesa:桌子"}},
     // A letter typed into the word view is the edit, saved as the event ends.
     {"WordViewEdit", "CKUA.db", [](FailedSaveTest& t) { t.lookUp(u"casa"); },
-     [](FailedSaveTest& t) { t.type(t.w().Text112, u"x"); }, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}},
+     [](FailedSaveTest& t) { t.type(t.w().Text112, u"x"); }, "SELECT ZD2 FROM \"表1\" ORDER BY ID", {"xcasa"}, true},
     // The same in the verb view.
     {"VerbViewEdit", "DCK1.db", [](FailedSaveTest& t) { t.lookUp(u"vivir"); },
-     [](FailedSaveTest& t) { t.type(t.w().Text91, u"x"); }, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}},
+     [](FailedSaveTest& t) { t.type(t.w().Text91, u"x"); }, "SELECT ZD5 FROM \"表1\" ORDER BY ID", {"x住"}, true},
     {"PlaceEntry", "DMK0.db",
      [](FailedSaveTest& t) { t.fillPlacePanel(u"里斯本", u"Lisboa"); },
      [](FailedSaveTest& t) { t.click(t.places().Command35); }, "SELECT ZD1 FROM \"表1\" ORDER BY ID",
@@ -240,6 +253,113 @@ INSTANTIATE_TEST_SUITE_P(EverySave, FailedSaveTest,
                                                               Cause::FolderReadOnly)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + causeName(std::get<1>(info.param));
+                         });
+
+// The names of the files in a folder.
+std::set<std::string> folderFiles(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) out.insert(f.path().filename().string());
+  return out;
+}
+
+std::string listed(const std::set<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += " " + n;
+  return out;
+}
+
+// One press of a gesture in a data folder of its own.
+struct Round : FailedSaveTest {
+  void TestBody() override {}
+};
+
+// How a save is cut off part way.
+enum class Cutoff {
+  FileSizeLimit,  // the files this program writes may not grow past a size
+  FullDisk,       // the data folder's file system has a few pages left
+};
+
+void PrintTo(Cutoff c, std::ostream* os) { *os << (c == Cutoff::FileSizeLimit ? "FileSizeLimit" : "FullDisk"); }
+
+class GroupSaveCutOffTest : public ::testing::TestWithParam<std::tuple<Gesture, Cutoff>> {};
+
+// A save into a record group cut off at every step of its writes (its
+// journals, the super-journal that names them, the table files) by a limit
+// on the size of the files the program writes, or by a full disk: the press
+// is told once, the window stands as before it, the data folder holds the
+// files it held before the press, no more and no fewer, and the same press
+// then stores the record once.
+TEST_P(GroupSaveCutOffTest, LeavesTheFolderAsBeforeThePressAndTheSamePressSavesLater) {
+  const auto& [g, cutoff] = GetParam();
+  // Sizes from nothing at all to past the end of the largest table file, or
+  // pages left free on the disk from none to enough for the save.
+  std::vector<uint64_t> steps;
+  if (cutoff == Cutoff::FileSizeLimit) {
+    uint64_t largest = 0;
+    Round t;
+    t.SetUp();
+    for (const auto& f : std::filesystem::directory_iterator(t.dir.path())) largest = std::max(largest, uint64_t{f.file_size()});
+    for (uint64_t bytes = 0; bytes <= largest + 4096; bytes += 512) steps.push_back(bytes);
+  } else {
+    for (uint64_t pages = 0; pages <= 24; ++pages) steps.push_back(pages);
+  }
+  int refused = 0, saved = 0, leftBehind = 0;
+  for (const uint64_t step : steps) {
+    SCOPED_TRACE(cutoff == Cutoff::FileSizeLimit ? "files up to " + std::to_string(step) + " bytes"
+                                                 : std::to_string(step) + " pages free");
+    Round t;
+    std::optional<SmallDisk> disk;
+    if (cutoff == Cutoff::FullDisk && !disk.emplace(t.dir.path(), "size=1m").ok())
+      GTEST_SKIP() << "no small file system to be had here";
+    t.SetUp();
+    ASSERT_NO_FATAL_FAILURE(g.prepare(t));
+    const auto file = t.dir.path() / g.file, filler = t.dir.path() / "filler";
+    const auto stored = onDisk(file, g.sql);
+    if (disk) {
+      ASSERT_NO_FATAL_FAILURE(disk->fill(filler, step));
+    }
+    auto files = folderFiles(t.dir.path());
+    t.p->dialogs().messages.clear();
+    const WindowState before = windowState(t.p->app());
+    {
+      std::optional<WriteLimit> limit;
+      if (!disk) ASSERT_TRUE(limit.emplace(step).ok());
+      g.press(t);
+    }
+    const auto after = folderFiles(t.dir.path());
+    if (t.prompts().empty()) {
+      ++saved;
+      EXPECT_EQ(listed(after), listed(files));
+      EXPECT_EQ(onDisk(file, g.sql), g.saved);
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(t.prompts().size(), 1u);
+    leftBehind += after != files;
+    EXPECT_EQ(listed(after), listed(files));
+    EXPECT_EQ(differences(before, windowState(t.p->app())), "");
+    EXPECT_EQ(onDisk(file, g.sql), stored);
+    if (disk) {
+      std::filesystem::remove(filler);
+      files.erase("filler");
+    }
+    g.press(t);
+    EXPECT_EQ(t.prompts().size(), 1u) << toUtf8(t.prompts().back());
+    EXPECT_EQ(onDisk(file, g.sql), g.saved);
+    EXPECT_EQ(listed(folderFiles(t.dir.path())), listed(files));
+  }
+  std::cout << g.name << ", " << (cutoff == Cutoff::FileSizeLimit ? "file-size limit" : "full disk") << ": " << refused
+            << " refused, " << saved << " saved, " << leftBehind << " left the folder changed\n";
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(saved, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGroup, GroupSaveCutOffTest,
+                         ::testing::Combine(::testing::Values(kGestures[0], kGestures[3], kGestures[4], kGestures[7]),
+                                            ::testing::Values(Cutoff::FileSizeLimit, Cutoff::FullDisk)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  ::testing::PrintToString(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -7,19 +7,24 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "app/FrmLexaro.h"
 #include "store/file_messages.h"
+#include "store/store_connection.h"
 #include "support/dictionary.h"
 
 namespace zuvo {
@@ -66,6 +71,77 @@ std::string prompts(const std::vector<MessageRecord>& messages) {
 
 bool root() { return ::geteuid() == 0; }
 
+// SQLite's page cache, wrapped for the whole test program: while a
+// shortage lasts, each try of a table file's check (on a thread of its own)
+// is refused pages past the file's header and list of tables, as when
+// memory runs short part way through: only the first it asks for (a
+// moment's shortage: SQLite's check names the page and reads on), or every
+// one (its read fails). Each file whose check was refused a page is noted.
+// The window's thread gets its pages as always, unless the shortage is the
+// whole program's: then every connection gets the first page of its file
+// alone.
+class PageShortage {
+ public:
+  // Before SQLite's first use.
+  static bool install() {
+    if (sqlite3_config(SQLITE_CONFIG_GETPCACHE2, &real_) != SQLITE_OK) return false;
+    wrapped_ = real_;
+    wrapped_.xFetch = fetch;
+    wrapped_.xDestroy = destroy;
+    return sqlite3_config(SQLITE_CONFIG_PCACHE2, &wrapped_) == SQLITE_OK;
+  }
+  static void begin(bool everyPage, bool everyThread = false) {
+    std::lock_guard lock(m_);
+    refused_.clear();
+    everyPage_ = everyPage;
+    everyThread_ = everyThread;
+    checkProgressForTests = &checking;
+    on_ = true;
+  }
+  static void end() { on_ = false; }
+  // The files whose check has been refused a page so far.
+  static size_t refusedFiles() {
+    std::lock_guard lock(m_);
+    return refused_.size();
+  }
+  ~PageShortage() {
+    on_ = false;
+    checkProgressForTests = nullptr;
+  }
+
+ private:
+  // The file the check on this thread reads, once it has begun its steps.
+  static std::string& checked() {
+    thread_local std::string file;
+    return file;
+  }
+  static void checking(const char* file, const std::atomic<bool>&) { checked() = file; }
+  static sqlite3_pcache_page* fetch(sqlite3_pcache* cache, unsigned key, int create) {
+    if (!create || !on_ || (checked().empty() && !everyThread_) || real_.xPagecount(cache) == 0)
+      return real_.xFetch(cache, key, create);
+    if (sqlite3_pcache_page* held = real_.xFetch(cache, key, 0)) return held;
+    std::lock_guard lock(m_);
+    if (checked().empty()) return nullptr;
+    if (!short_.insert(cache).second && !everyPage_) return real_.xFetch(cache, key, create);
+    refused_.insert(checked());
+    return nullptr;
+  }
+  static void destroy(sqlite3_pcache* cache) {
+    {
+      std::lock_guard lock(m_);
+      short_.erase(cache);
+    }
+    real_.xDestroy(cache);
+  }
+  static inline sqlite3_pcache_methods2 real_{}, wrapped_{};
+  static inline std::atomic<bool> on_{false};
+  static inline std::atomic<bool> everyPage_{false}, everyThread_{false};
+  static inline std::mutex m_;
+  static inline std::set<std::string> refused_;
+  static inline std::set<sqlite3_pcache*> short_;  // the caches refused their page
+};
+const bool kPageCacheWrapped = PageShortage::install();
+
 // A small file system of its own, where the system lets the test mount one.
 class Mount {
  public:
@@ -110,32 +186,6 @@ class ReadOnlyFile {
   bool ok_ = false;
 };
 
-// Every write of this process past `bytes` into any file fails, as a
-// failing device refuses it (SQLite hears an I/O error).
-class WriteLimit {
- public:
-  explicit WriteLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~WriteLimit() { lift(); }
-  void lift() {
-    if (!ok_) return;
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-    ok_ = false;
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-  bool ok_ = false;
-};
-
 // Writes a file until the disk is full.
 void fillDisk(const std::filesystem::path& file) {
   std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -146,41 +196,104 @@ void fillDisk(const std::filesystem::path& file) {
   std::fclose(f);
 }
 
-// The main window on a dictionary in `data`, ready for a save button: a
-// pair typed into the add panel, or the first pair changed in the edit
-// panel (whose button also closes the help window when pressed with the
-// mouse).
-struct SentencePanel {
-  explicit SentencePanel(const std::filesystem::path& data, bool edit = false) : q(data), w(startMainWindow(q)), edit(edit) {}
+// Where the user saves on the main window: a pair typed into the add
+// panel, or the first pair changed in the edit panel (whose button also
+// closes the help window when pressed with the mouse), and the panel's
+// button pressed; or a letter typed into the meaning of the word on show,
+// saved as the event ends.
+enum class Where { AddPanel, EditPanel, WordView };
+
+const char* whereName(Where where) {
+  switch (where) {
+    case Where::AddPanel: return "the add panel";
+    case Where::EditPanel: return "the edit panel";
+    case Where::WordView: return "the word view";
+  }
+  return "";
+}
+
+// The table file the save writes first.
+const char* savedFile(Where where) { return where == Where::WordView ? "CKUA.db" : "XHKA.db"; }
+
+// The rows the save writes: the sentence pairs, or the words' meanings.
+std::vector<std::string> storedRows(Where where, const std::filesystem::path& data) {
+  if (where == Where::WordView) return onDisk(data / "CKUA.db", "SELECT ZD3 FROM \"表1\" ORDER BY ID");
+  return onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+}
+
+// The main window on a dictionary in `data`, ready for the gesture that saves.
+struct SaveGesture {
+  explicit SaveGesture(const std::filesystem::path& data, Where where = Where::AddPanel)
+      : q(data), w(startMainWindow(q)), where(where) {}
   void type() {
-    if (edit) {
-      ASSERT_TRUE(q.user().click(w.Command24));
-      ASSERT_TRUE(q.user().type(w.Text40, u"改"));
-      return;
+    switch (where) {
+      case Where::EditPanel:
+        ASSERT_TRUE(q.user().click(w.Command24));
+        ASSERT_TRUE(q.user().type(w.Text40, u"改"));
+        return;
+      case Where::WordView:
+        ASSERT_TRUE(q.user().type(w.RichTextBox16, u"casa"));
+        ASSERT_TRUE(q.user().click(w.RichTextBox15));
+        ASSERT_TRUE(w.Text113.Visible);
+        return;
+      case Where::AddPanel:
+        ASSERT_TRUE(q.user().click(w.Command1));
+        ASSERT_TRUE(q.user().click(w.Command55));
+        ASSERT_TRUE(q.user().type(w.Text44, u"新句子。"));
+        ASSERT_TRUE(q.user().type(w.Text45, u"Frase nueva."));
+        return;
     }
-    ASSERT_TRUE(q.user().click(w.Command1));
-    ASSERT_TRUE(q.user().click(w.Command55));
-    ASSERT_TRUE(q.user().type(w.Text44, u"新句子。"));
-    ASSERT_TRUE(q.user().type(w.Text45, u"Frase nueva."));
   }
-  void save() { ASSERT_TRUE(q.user().click(edit ? w.Command9 : w.Command38)); }
-  // What the user typed, as the panel still shows it.
-  Text typed() const { return edit ? w.Text40.text() : w.Text44.text(); }
-  // The pairs once the save has gone in.
+  void save() {
+    switch (where) {
+      case Where::AddPanel: ASSERT_TRUE(q.user().click(w.Command38)); return;
+      case Where::EditPanel: ASSERT_TRUE(q.user().click(w.Command9)); return;
+      case Where::WordView: ASSERT_TRUE(q.user().type(w.Text113, u"x")); return;
+    }
+  }
+  // What the user typed, as the window still shows it: the view's meaning
+  // as it was before the letter.
+  Text typed() const {
+    switch (where) {
+      case Where::AddPanel: return w.Text44.text();
+      case Where::EditPanel: return w.Text40.text();
+      case Where::WordView: return w.Text113.text();
+    }
+    return {};
+  }
+  // What the message says of what was typed: still in the panel, to be
+  // saved again; or gone back with the letter, to be typed again.
+  std::vector<Text> kept(bool restart) const {
+    if (where == Where::WordView) return {u"刚才的修改没有存入", u"再输入一次"};
+    if (restart) return {u"输入的内容都还在"};
+    return {u"输入的内容都还在", u"再保存一次"};
+  }
+  // The other gesture's words, which the message must not say.
+  std::vector<Text> notKept() const {
+    if (where == Where::WordView) return {u"输入的内容", u"再保存一次"};
+    return {u"刚才的修改", u"再输入一次"};
+  }
+  // The rows once the save has gone in.
   std::vector<std::string> saved(std::vector<std::string> before) const {
-    if (edit)
-      before.front() = "改" + before.front();
-    else
-      before.push_back("新句子。/Frase nueva.");
+    switch (where) {
+      case Where::EditPanel: before.front() = "改" + before.front(); break;
+      case Where::AddPanel: before.push_back("新句子。/Frase nueva."); break;
+      case Where::WordView: before.front() += "x"; break;  // typed after the meaning
+    }
     return before;
-  }
-  std::vector<std::string> pairs(const std::filesystem::path& data) {
-    return onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
   }
   Program q;
   FrmLexaro& w;
-  bool edit;
+  Where where;
 };
+
+// The words of `words` that `told` says.
+std::string strayWords(const Text& told, const std::vector<Text>& words) {
+  std::string out;
+  for (const Text& w : words)
+    if (told.find(w) != Text::npos) out += " \"" + toUtf8(w) + "\"";
+  return out.empty() ? "" : "says" + out + ": " + toUtf8(told);
+}
 
 std::vector<SentencePair> longPairs(int n) {
   std::vector<SentencePair> out;
@@ -191,29 +304,29 @@ std::vector<SentencePair> longPairs(int n) {
 // A save refused by its file: the message says why and what to do, and
 // tells of nothing else; what was typed is still in the panel, and the same
 // press saves it once the cause is gone (after a restart where the message
-// asks for one).
+// asks for one). A letter typed into the word view goes back with its
+// failed save, and the message says so: it is typed again.
 TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesOnceTheCauseIsGone) {
   struct Case {
     const char* name;
     int pairs;  // in the dictionary before the save
-    // Brings the cause about once the pair is typed: false when this
-    // machine cannot (the case is then left out); `cure` takes it away.
-    std::function<bool(const std::filesystem::path& data, std::function<void()>& cure)> cause;
-    const char* file;  // the file the message names
-    std::vector<Text> words;
+    // Brings the cause about on the table file the gesture saves into, once
+    // it is typed: false when this machine cannot (the case is then left
+    // out); `cure` takes it away.
+    std::function<bool(const std::filesystem::path& file, std::function<void()>& cure)> cause;
+    std::vector<Text> words;  // besides what is said of what was typed
     bool restart;  // the message asks for a restart before the save
     bool addOnly = false;  // only the new pair's writes meet the cause
   };
   const std::vector<Case> cases = {
       {"a full disk", 1,
-       [](const std::filesystem::path& data, std::function<void()>& cure) {
-         const auto filler = data.parent_path() / "filler";
+       [](const std::filesystem::path& file, std::function<void()>& cure) {
+         const auto filler = file.parent_path().parent_path() / "filler";
          fillDisk(filler);
          cure = [filler] { std::filesystem::remove(filler); };
          return true;
        },
-       "XHKA.db", {u"磁盘已满", u"无法保存", u"输入的内容都还在", u"腾出", u"再保存一次", u"（database or disk is full）"},
-       false},
+       {u"磁盘已满", u"无法保存", u"腾出", u"（database or disk is full）"}, false},
       // Past the end of a large file.
       {"an I/O error", 150,
        [](const std::filesystem::path&, std::function<void()>& cure) {
@@ -221,8 +334,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
          cure = [limit] { limit->lift(); };
          return limit->ok();
        },
-       "XHKA.db", {u"读写数据文件时出错", u"无法保存", u"输入的内容都还在", u"磁盘", u"再保存一次", u"（disk I/O error）"},
-       false, true},
+       {u"读写数据文件时出错", u"无法保存", u"磁盘", u"（disk I/O error）"}, false, true},
       // In the journal, the save's first write.
       {"an I/O error in the journal", 1,
        [](const std::filesystem::path&, std::function<void()>& cure) {
@@ -230,20 +342,19 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
          cure = [limit] { limit->lift(); };
          return limit->ok();
        },
-       "XHKA.db", {u"读写数据文件时出错", u"无法保存", u"输入的内容都还在", u"磁盘", u"再保存一次", u"（disk I/O error）"},
-       false},
+       {u"读写数据文件时出错", u"无法保存", u"磁盘", u"（disk I/O error）"}, false},
       {"a read-only file", 1,
-       [](const std::filesystem::path& data, std::function<void()>& cure) {
-         auto ro = std::make_shared<ReadOnlyFile>(data / "XHKA.db");
+       [](const std::filesystem::path& file, std::function<void()>& cure) {
+         auto ro = std::make_shared<ReadOnlyFile>(file);
          cure = [ro] { ro->undo(); };
          return ro->ok();
        },
-       "XHKA.db", {u"无法保存", u"只读", u"重新启动本程序", u"输入的内容都还在"}, true},
+       {u"无法保存", u"只读", u"重新启动本程序"}, true},
   };
   for (const Case& c : cases) {
-    for (const bool edit : {false, true}) {
-      if (edit && c.addOnly) continue;
-      SCOPED_TRACE(std::string(c.name) + (edit ? ", the edit panel" : ", the add panel"));
+    for (const Where where : {Where::AddPanel, Where::EditPanel, Where::WordView}) {
+      if (where != Where::AddPanel && c.addOnly) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + whereName(where));
       TempDir folder;
       Mount disk(folder.path() / "small", "size=1m");
       if (std::string(c.name) == "a full disk" && !disk.ok()) {
@@ -251,40 +362,44 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
         continue;
       }
       const auto data = folder.path() / "small" / "zuvo";
-      writeDictionary(data, c.pairs == 1 ? std::vector<SentencePair>{{u"你好。", u"Hola."}} : longPairs(c.pairs));
-      const auto before = onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+      writeDictionary(data, c.pairs == 1 ? std::vector<SentencePair>{{u"你好。", u"Hola."}} : longPairs(c.pairs), {},
+                      {{u"casa", u"casa", u"房子", u""}});
       std::function<void()> cure;
       // A read-only file is known as such from its opening.
-      std::optional<SentencePanel> panel;
+      std::optional<SaveGesture> gesture;
+      const auto file = data / savedFile(where);
+      const auto before = storedRows(where, data);
       bool caused = false;
-      if (c.restart) caused = c.cause(data, cure);
-      panel.emplace(data, edit);
-      ASSERT_NO_FATAL_FAILURE(panel->type());
-      const Text typed = panel->typed();
-      if (!c.restart) caused = c.cause(data, cure);
+      if (c.restart) caused = c.cause(file, cure);
+      gesture.emplace(data, where);
+      ASSERT_NO_FATAL_FAILURE(gesture->type());
+      const Text typed = gesture->typed();
+      if (!c.restart) caused = c.cause(file, cure);
       if (!caused) {
         if (cure) cure();
         std::cout << "left out: " << c.name << " (cannot be brought about here)\n";
         continue;
       }
-      panel->save();
+      gesture->save();
       if (cure) cure();
       // Told of the file it saves into, and of nothing else.
-      const auto& messages = panel->q.dialogs().messages;
+      const auto& messages = gesture->q.dialogs().messages;
       ASSERT_EQ(messages.size(), 1u) << prompts(messages);
-      EXPECT_EQ(notChinese(messages[0].prompt, data / c.file), "");
+      EXPECT_EQ(notChinese(messages[0].prompt, file), "");
       EXPECT_EQ(missingWords(messages[0].prompt, c.words), "");
-      EXPECT_EQ(panel->typed(), typed);  // what was typed is kept
-      EXPECT_EQ(panel->pairs(data), before);
+      EXPECT_EQ(missingWords(messages[0].prompt, gesture->kept(c.restart)), "");
+      EXPECT_EQ(strayWords(messages[0].prompt, gesture->notKept()), "");
+      EXPECT_EQ(gesture->typed(), typed);  // the window as before the gesture
+      EXPECT_EQ(storedRows(where, data), before);
       if (c.restart) {
-        panel.reset();
-        panel.emplace(data, edit);
-        ASSERT_NO_FATAL_FAILURE(panel->type());
+        gesture.reset();
+        gesture.emplace(data, where);
+        ASSERT_NO_FATAL_FAILURE(gesture->type());
       }
-      panel->save();
-      EXPECT_TRUE(panel->q.dialogs().messages.size() == (c.restart ? 0u : 1u))
-          << toUtf8(panel->q.dialogs().messages.back().prompt);
-      EXPECT_EQ(panel->pairs(data), panel->saved(before));
+      gesture->save();
+      EXPECT_TRUE(gesture->q.dialogs().messages.size() == (c.restart ? 0u : 1u))
+          << toUtf8(gesture->q.dialogs().messages.back().prompt);
+      EXPECT_EQ(storedRows(where, data), gesture->saved(before));
     }
   }
 }
@@ -342,7 +457,7 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
     }
     const std::string bytes = std::filesystem::is_regular_file(file) && !::access(file.c_str(), R_OK) ? readBytes(file) : "";
     {
-      SentencePanel panel(folder.path());
+      SaveGesture panel(folder.path());
       const auto& messages = panel.q.dialogs().messages;
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_EQ(notChinese(messages[0].prompt, file), "");
@@ -363,54 +478,159 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
 
 // A data folder that takes no new file from the start is told once, as the
 // program starts, as the folder; a save is refused as the folder's, with
-// what was typed kept and no restart asked for, and the same press saves
-// once the folder takes files again.
+// what was typed kept (or, for the word view's letter, to be typed again)
+// and no restart asked for, and the same gesture saves once the folder
+// takes files again.
 TEST(FileFailuresTest, AFolderReadOnlyFromTheStartIsToldOnceAndASaveGoesInOnceItTakesFiles) {
-  TempDir folder;
-  writeDictionary(folder.path(), {{u"你好。", u"Hola."}});
-  const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
-  ReadOnlyFolder readOnly(folder.path());
-  if (!readOnly.ok()) GTEST_SKIP() << "a folder cannot be made read-only here";
-  SentencePanel panel(folder.path());
-  const auto& messages = panel.q.dialogs().messages;
-  ASSERT_EQ(messages.size(), 1u) << prompts(messages);
-  EXPECT_EQ(missingWords(messages[0].prompt, {u"数据文件夹是只读的", fromUtf8(folder.path().string())}), "");
-  EXPECT_EQ(messages[0].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[0].prompt);
-  ASSERT_NO_FATAL_FAILURE(panel.type());
-  panel.save();
-  ASSERT_EQ(messages.size(), 2u) << prompts(messages);
-  EXPECT_EQ(missingWords(messages[1].prompt, {u"无法保存", u"数据文件夹是只读的", u"再保存一次", u"输入的内容都还在"}), "");
-  EXPECT_EQ(messages[1].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[1].prompt);
-  EXPECT_EQ(panel.typed(), u"新句子。");
-  EXPECT_EQ(panel.pairs(folder.path()), before);
-  readOnly.undo();
-  panel.save();
-  EXPECT_EQ(messages.size(), 2u) << prompts(messages);
-  EXPECT_EQ(panel.pairs(folder.path()), panel.saved(before));
+  for (const Where where : {Where::AddPanel, Where::WordView}) {
+    SCOPED_TRACE(whereName(where));
+    TempDir folder;
+    writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+    const auto before = storedRows(where, folder.path());
+    ReadOnlyFolder readOnly(folder.path());
+    if (!readOnly.ok()) GTEST_SKIP() << "a folder cannot be made read-only here";
+    SaveGesture gesture(folder.path(), where);
+    const auto& messages = gesture.q.dialogs().messages;
+    ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+    EXPECT_EQ(missingWords(messages[0].prompt, {u"数据文件夹是只读的", fromUtf8(folder.path().string())}), "");
+    EXPECT_EQ(messages[0].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[0].prompt);
+    ASSERT_NO_FATAL_FAILURE(gesture.type());
+    const Text typed = gesture.typed();
+    gesture.save();
+    ASSERT_EQ(messages.size(), 2u) << prompts(messages);
+    EXPECT_EQ(missingWords(messages[1].prompt, {u"无法保存", u"数据文件夹是只读的"}), "");
+    EXPECT_EQ(missingWords(messages[1].prompt, gesture.kept(false)), "");
+    EXPECT_EQ(strayWords(messages[1].prompt, gesture.notKept()), "");
+    EXPECT_EQ(messages[1].prompt.find(u"重新启动"), Text::npos) << toUtf8(messages[1].prompt);
+    EXPECT_EQ(gesture.typed(), typed);
+    EXPECT_EQ(storedRows(where, folder.path()), before);
+    readOnly.undo();
+    gesture.save();
+    EXPECT_EQ(messages.size(), 2u) << prompts(messages);
+    EXPECT_EQ(storedRows(where, folder.path()), gesture.saved(before));
+  }
 }
 
 // Every failure SQLite can report is told in Chinese, with the file, what to
 // do, and SQLite's words only in brackets; a save's message says that what
-// was typed is kept.
+// was typed is kept, an edit's that the change was not, and is typed again.
 TEST(FileFailuresTest, EveryResultCodeIsToldInChineseWithSqlitesWordsInBrackets) {
+  using file_messages::KeptOut;
   const std::filesystem::path file = "/data/zuvo/XHKA.db";
   for (int rc : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_READONLY, SQLITE_READONLY_DIRECTORY,
                  SQLITE_READONLY_DBMOVED, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_NOMEM, SQLITE_CORRUPT, SQLITE_NOTADB,
                  SQLITE_CONSTRAINT_TRIGGER, SQLITE_ERROR, SQLITE_MISUSE}) {
-    for (bool saving : {true, false}) {
-      SCOPED_TRACE(std::string(sqlite3_errstr(rc)) + (saving ? ", saving" : ", reading"));
+    for (KeptOut what : {KeptOut::Read, KeptOut::Save, KeptOut::Edit}) {
+      const char* const whatName[] = {", reading", ", saving", ", saving an edit"};
+      SCOPED_TRACE(std::string(sqlite3_errstr(rc)) + whatName[static_cast<int>(what)]);
       const std::string own = sqlite3_errstr(rc);
-      const Text told = fromUtf8(file_messages::failed(file, rc, own, saving));
+      const Text told = fromUtf8(file_messages::failed(file, rc, own, what));
       EXPECT_EQ(notChinese(told, file), "");
       EXPECT_NE(told.find(u"（" + fromUtf8(own) + u"）"), Text::npos) << toUtf8(told);
       EXPECT_NE(told.find(u"请"), Text::npos) << toUtf8(told);  // says what to do
-      if (saving && rc != SQLITE_CORRUPT && rc != SQLITE_NOTADB) {
-        EXPECT_NE(told.find(u"输入的内容"), Text::npos) << toUtf8(told);
-      }
       const Text opened = fromUtf8(file_messages::openFailed(file, rc, own));
       EXPECT_EQ(notChinese(opened, file), "");
+      if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) continue;  // damage: nothing goes into the file again
+      if (what == KeptOut::Save) {
+        EXPECT_NE(told.find(u"输入的内容"), Text::npos) << toUtf8(told);
+        EXPECT_EQ(strayWords(told, {u"刚才的修改", u"再输入一次"}), "");
+      }
+      if (what == KeptOut::Edit) {
+        EXPECT_EQ(missingWords(told, {u"刚才的修改没有存入", u"再输入一次"}), "");
+        EXPECT_EQ(strayWords(told, {u"输入的内容", u"再保存一次"}), "");
+      }
     }
   }
+}
+
+// The checks of the table files run short of memory, for a moment (SQLite's
+// check names the page it could not get, "unable to get the page. error
+// code=7", and reads on) or for every page past the first (the check's
+// read fails). No file is told damaged for it. A save meanwhile is refused
+// as short of memory and keeps what was typed; once memory is there again
+// the checks are made again and find every file sound, and the same press
+// saves the pair.
+TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainLater) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  for (const bool everyPage : {false, true}) {
+    SCOPED_TRACE(everyPage ? "every page refused" : "one page refused");
+    TempDir folder;
+    writeDictionary(folder.path(), longPairs(150), {{u"vivir", u"住", u"Vivo.我住。"}},
+                    {{u"casa", u"casa", u"房子", u""}});
+    const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+    PageShortage shortage;
+    shortage.begin(everyPage);
+    SaveGesture panel(folder.path());
+    Program& q = panel.q;
+    FrmLexaro& w = panel.w;
+    const std::vector<DataSource*> stores = {&w.Data1, &w.Data2, &w.Data3, &w.Data4, &w.Data5, &w.Data6, &w.Data7};
+    // Events go on meanwhile, as the user's do: each tells what a check found.
+    auto eventsUntil = [&](const std::function<bool()>& done) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!done() && std::chrono::steady_clock::now() < until) {
+        q.event([] {});
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return done();
+    };
+    ASSERT_TRUE(eventsUntil([&] { return PageShortage::refusedFiles() >= stores.size(); }))
+        << PageShortage::refusedFiles() << " files' checks refused a page";
+    ASSERT_NO_FATAL_FAILURE(panel.type());
+    const Text typed = panel.typed();
+    panel.save();
+    ASSERT_FALSE(q.dialogs().messages.empty());
+    const Text& refused = q.dialogs().messages.back().prompt;
+    EXPECT_EQ(missingWords(refused, {u"内存不足", u"无法保存", u"输入的内容都还在"}), "");
+    EXPECT_EQ(panel.typed(), typed);
+    EXPECT_EQ(storedRows(Where::AddPanel, folder.path()), before);
+    PageShortage::end();
+    ASSERT_TRUE(eventsUntil([&] {
+      return std::all_of(stores.begin(), stores.end(), [](DataSource* s) { return s->fileChecked(); });
+    }));
+    q.event([] {});
+    for (const auto& m : q.dialogs().messages) {
+      EXPECT_EQ(m.prompt.find(u"损坏"), Text::npos) << toUtf8(m.prompt);
+      EXPECT_EQ(m.prompt.find(u"出错"), Text::npos) << toUtf8(m.prompt);
+    }
+    EXPECT_EQ(q.dialogs().messages.size(), 1u) << prompts(q.dialogs().messages);
+    const size_t told = q.dialogs().messages.size();
+    panel.save();
+    EXPECT_EQ(q.dialogs().messages.size(), told) << prompts(q.dialogs().messages);
+    EXPECT_EQ(storedRows(Where::AddPanel, folder.path()), panel.saved(before));
+    for (const char* file : {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"})
+      EXPECT_EQ(onDisk(folder.path() / file, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << file;
+  }
+}
+
+// The program starts while memory is short: each table's first record
+// cannot be read. Told as a lack of memory, never as a file that cannot be
+// used; the tables stay open, and once memory is there again a lookup finds
+// its word and a pair is saved, told nothing more.
+TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceThereIsMemory) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), longPairs(150), {}, {{u"casa", u"casa", u"房子", u""}});
+  const auto before = onDisk(folder.path() / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID");
+  std::optional<SaveGesture> panel;
+  {
+    PageShortage shortage;
+    shortage.begin(true, true);
+    panel.emplace(folder.path());
+  }
+  Program& q = panel->q;
+  FrmLexaro& w = panel->w;
+  ASSERT_FALSE(q.dialogs().messages.empty());
+  for (const auto& m : q.dialogs().messages) {
+    EXPECT_EQ(m.prompt.rfind(u"内存不足", 0), 0u) << toUtf8(m.prompt);
+    EXPECT_EQ(m.prompt.find(u"重新启动"), Text::npos) << toUtf8(m.prompt);
+  }
+  const size_t told = q.dialogs().messages.size();
+  ASSERT_TRUE(q.user().type(w.RichTextBox16, u"casa"));
+  EXPECT_EQ(w.RichTextBox15.text(), u"房子");
+  ASSERT_NO_FATAL_FAILURE(panel->type());
+  panel->save();
+  for (size_t i = told; i < q.dialogs().messages.size(); ++i) ADD_FAILURE() << toUtf8(q.dialogs().messages[i].prompt);
+  EXPECT_TRUE(storedRows(Where::AddPanel, folder.path()) == panel->saved(before)) << "the pair was not saved";
 }
 
 // Another program keeps the number-word table locked: the number typed is

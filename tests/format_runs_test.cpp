@@ -219,5 +219,35 @@ TEST(FormatRuns, EveryPositionFindsItsRunWithTheCursorAtTheStart) {
   }
 }
 
+// A long result coloured hit by hit, its runs then on both sides of the
+// cursor, holds its memory only while it is shown: emptied, or given a plain
+// text, it keeps no room for the runs it had. A short text keeps its room.
+TEST(FormatRuns, AnEmptiedLongTextGivesItsRunsMemoryBack) {
+  const CharFormat plain = letterFormat('a'), hit = letterFormat('b');
+  FormatRuns r;
+  r.append(1000000, plain);
+  for (int64_t at = 0; at < 1000000; at += 10) r.set(at, at + 3, hit);
+  ASSERT_EQ(r.runCount(), 200000u);
+  EXPECT_EQ(r.at(999999), plain);
+  EXPECT_EQ(r.at(500000), hit);  // the cursor now in the middle
+  ASSERT_GE(r.heldRuns(), 200000u);
+  r.clear();
+  EXPECT_EQ(r.heldRuns(), 0u);
+  EXPECT_TRUE(r.empty());
+
+  r.append(1000000, plain);
+  for (int64_t at = 0; at < 1000000; at += 10) r.set(at, at + 3, hit);
+  r.assign(50, plain);
+  EXPECT_LE(r.heldRuns(), 4096u);
+  EXPECT_EQ(lettersOf(r), std::string(50, 'a'));
+
+  FormatRuns small = runsOf("aabbaab");
+  const size_t held = small.heldRuns();
+  small.clear();
+  EXPECT_EQ(small.heldRuns(), held);
+  small.append(3, hit);
+  EXPECT_EQ(lettersOf(small), "bbb");
+}
+
 }  // namespace
 }  // namespace zuvo

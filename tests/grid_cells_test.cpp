@@ -157,6 +157,37 @@ TEST(GridCellsTest, EditsKeepTheCellsAndTheirSearchesAsPlainTexts) {
   }
 }
 
+// Edits spread over a full block, each making its cell a little longer, as
+// corrections of sentences are: the column's memory grows with its text,
+// by a sixteenth at a time, never by a copy of itself, in either form and
+// with the compact form read (widened beside its bytes) or not.
+TEST(GridCellsTest, EditsThatLengthenCellsGrowAColumnByLittleMoreThanItsText) {
+  struct Case {
+    const char* what;
+    Text cell;
+    bool read;
+  };
+  const Case cases[] = {
+      {"compact", u"Esta es la frase número 123456. grupo3", false},
+      {"compact, read", u"这是第123456个句子。/Esta es la frase número 123456. grupo3", true},
+      {"UTF-16", u"这是第一百二十三个句子。", false},
+  };
+  constexpr size_t kCells = 4096;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GridMirrorCells c = filled(std::vector<std::string>(kCells, toUtf8(k.cell)));
+    if (k.read) ASSERT_EQ(c.cell(kCells - 1), k.cell);
+    const bool compact = c.compact();
+    const size_t before = c.heldBytes();
+    const Text longer = k.cell + u" corregida";
+    // Every tenth cell lengthened: a tenth more text.
+    for (size_t i = 0; i < kCells; i += 10) c.replace(i, longer);
+    EXPECT_EQ(c.compact(), compact);
+    EXPECT_LT(c.heldBytes(), before + before / 2) << "held " << c.heldBytes() << " bytes, " << before << " before";
+    for (size_t i = 0; i < kCells; ++i) ASSERT_EQ(c.cell(i), i % 10 ? k.cell : longer) << "cell " << i;
+  }
+}
+
 // Cells joined from columns of either form into one of either form, as a
 // table read again in parts is joined where its parts' blocks do not line
 // up: the cells, in order, as plain texts.

@@ -84,7 +84,10 @@ TEST_F(LaunchersTest, UsageHelpLeavesBatchModeFirstAndKeepsTheHelpButtonsCaption
   EXPECT_EQ(windowsNamed("Frm说明1"), 1);
 }
 
-TEST_F(LaunchersTest, TheHelpButtonTogglesOnAnyMouseButtonAndNotOnTheKeyboard) {
+// Any mouse button toggles the help window, and so does a press from the
+// keyboard (Space or Return on the focused button), which runs what the
+// mouse's press runs; other keys on it do nothing.
+TEST_F(LaunchersTest, TheHelpButtonTogglesOnAnyMouseButtonAndOnAKeyPressingIt) {
   openSentencePanel();
   ASSERT_TRUE(p.user().mouseDown(w.Command15, {.button = 2}));
   EXPECT_TRUE(helpShown());
@@ -93,9 +96,16 @@ TEST_F(LaunchersTest, TheHelpButtonTogglesOnAnyMouseButtonAndNotOnTheKeyboard) {
   EXPECT_FALSE(p.app().isLoaded<Frm说明1>());
   EXPECT_EQ(w.Command15.Caption, u"说明");
 
-  ASSERT_TRUE(p.user().typeKeys(w.Command15, u" "));
-  ASSERT_TRUE(p.user().pressKey(w.Command15, kKeyReturn));
+  ASSERT_TRUE(p.user().typeKeys(w.Command15, u"a"));
+  ASSERT_TRUE(p.user().pressKey(w.Command15, kKeyDown));
   EXPECT_FALSE(helpShown());
+  EXPECT_EQ(w.Command15.Caption, u"说明");
+
+  ASSERT_TRUE(p.user().pressButton(w.Command15, ' '));
+  EXPECT_TRUE(helpShown());
+  EXPECT_EQ(w.Command15.Caption, u"关闭");
+  ASSERT_TRUE(p.user().pressButton(w.Command15, kKeyReturn));
+  EXPECT_FALSE(p.app().isLoaded<Frm说明1>());
   EXPECT_EQ(w.Command15.Caption, u"说明");
 }
 

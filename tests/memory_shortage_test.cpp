@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "store/grid_arena.h"
+#include "store/store_connection.h"
 #include "support/save_gestures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -244,55 +245,83 @@ INSTANTIATE_TEST_SUITE_P(Shortages, ShortOfMemoryAtStart,
 
 // A save whose files' check finds no thread to run on, short of memory:
 // nothing is written into files left unchecked. The save is refused as
-// short of memory, the pair stays in the panel, and the same press saves
-// it once there is memory again.
-TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSamePressSavesOnceThereIsMemory) {
+// short of memory, and the same gesture saves once there is memory again:
+// the pair stays in the panel, or the letter typed into the word view goes
+// back with the gesture, as the message says, and is typed again.
+TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSameGestureSavesOnceThereIsMemory) {
   ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), 100, longPair));
-  const std::string out = inChild([&] {
-    limitAddressSpace(addressSpace() + (4u << 20));
-    start();
-    fillSentencePanel(u"新句子。", u"Frase nueva.");
-    user().click(w().Command38);
-    const std::string sql = "SELECT ZD4 FROM \"表1\" WHERE ZD3 = '新句子。'";
-    std::string lines = toldSince(0, "short: ");
-    lines += "saved short: " + std::to_string(onDisk(dir.path() / "XHKA.db", sql).size()) + "\n";
-    const size_t told = p->dialogs().messages.size();
-    freeAddressSpace();
-    user().click(w().Command38);
-    lines += toldSince(told, "after: ");
-    return lines + "saved: " + std::to_string(onDisk(dir.path() / "XHKA.db", sql).size()) + "\n";
-  });
-  const std::vector<std::string> shortTold = linesOf(out, "short: ");
-  ASSERT_EQ(shortTold.size(), 1u) << out;
-  EXPECT_TRUE(shortTold[0].starts_with("内存不足")) << out;
-  EXPECT_NE(shortTold[0].find("没有存入任何内容"), std::string::npos) << out;
-  EXPECT_EQ(linesOf(out, "saved short: "), std::vector<std::string>{"0"}) << out;
-  EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
-  EXPECT_EQ(linesOf(out, "saved: "), std::vector<std::string>{"1"}) << out;
+  // Written by a run of its own: the stacks its threads leave cached would
+  // give the check below a thread to run on.
+  EXPECT_EQ(inChild([&] {
+              writeDictionary(dir.path(), {}, {}, {{u"casa", u"casa", u"房子", u""}});
+              return std::string();
+            }),
+            "");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> press;
+    const char* file;
+    const char* sql;  // one row once saved
+    const char* told;  // what the message says of what was typed
+  };
+  const Case cases[] = {
+      {"the sentence panel", [&] { fillSentencePanel(u"新句子。", u"Frase nueva."); }, [&] { user().click(w().Command38); },
+       "XHKA.db", "SELECT ZD4 FROM \"表1\" WHERE ZD3 = '新句子。'", "没有存入任何内容，输入的内容都还在"},
+      {"a letter typed into the word view", [&] { lookUp(u"casa"); }, [&] { user().type(w().Text112, u"x"); },
+       "CKUA.db", "SELECT ZD2 FROM \"表1\" WHERE ZD2 = 'xcasa'", "刚才的修改没有存入，可以稍后再输入一次"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = inChild([&] {
+      limitAddressSpace(addressSpace() + (4u << 20));
+      start();
+      c.prepare();
+      c.press();
+      std::string lines = toldSince(0, "short: ");
+      lines += "saved short: " + std::to_string(onDisk(dir.path() / c.file, c.sql).size()) + "\n";
+      const size_t told = p->dialogs().messages.size();
+      freeAddressSpace();
+      c.press();
+      lines += toldSince(told, "after: ");
+      return lines + "saved: " + std::to_string(onDisk(dir.path() / c.file, c.sql).size()) + "\n";
+    });
+    const std::vector<std::string> shortTold = linesOf(out, "short: ");
+    ASSERT_EQ(shortTold.size(), 1u) << out;
+    EXPECT_TRUE(shortTold[0].starts_with("内存不足")) << out;
+    EXPECT_NE(shortTold[0].find(c.told), std::string::npos) << out;
+    EXPECT_EQ(linesOf(out, "saved short: "), std::vector<std::string>{"0"}) << out;
+    EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
+    EXPECT_EQ(linesOf(out, "saved: "), std::vector<std::string>{"1"}) << out;
+  }
 }
 
 // Another program's save into a table file, waiting for a lock up to 2 s:
-// SQLite's code ("database is locked" where a lock is left behind).
-int anotherProgramSaves(const std::filesystem::path& file) {
+// SQLite's code ("database is locked" where a lock is left behind). With
+// `copied`, the save adds copies of the table's first rows of the search
+// text (Zd1), so that the table grows.
+int anotherProgramSaves(const std::filesystem::path& file, int copied = 0) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open(file.c_str(), &db);
   if (rc == SQLITE_OK) {
     sqlite3_busy_timeout(db, 2000);
-    rc = sqlite3_exec(db, "UPDATE \"表1\" SET ID = ID WHERE ID = 1", nullptr, nullptr, nullptr);
+    const std::string sql = copied ? "INSERT INTO \"表1\" (Zd1) SELECT Zd1 FROM \"表1\" WHERE ID <= " + std::to_string(copied)
+                                   : "UPDATE \"表1\" SET ID = ID WHERE ID = 1";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
   }
   sqlite3_close(db);
   return rc;
 }
 
 // The sentence grid read again at a keystroke, in the event's own
-// transaction, after another program saved into the table read ahead: once
-// with less memory than the read ahead took, and again with none to spare
-// while SQLite finds the pages read the first time in its cache, so that
-// the grid runs short part way through the table. The event that ends with
-// it lets go of the file: another program saves into it at once. With
-// memory there again the next lookup reads the grid whole.
+// transaction, after another program doubled the table read ahead (the
+// memory of the mirror before is not room enough, nor a page cache's):
+// once with less memory than the program had, and again with none to
+// spare, so that the grid runs short part way through the table. The event
+// that ends with it lets go of the file: another program saves into it at
+// once. With memory there again the next lookup reads the grid whole.
 TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
-  constexpr int kPairs = 200000;
+  constexpr int kPairs = 200000, kAdded = kPairs;
   ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), kPairs, longPair));
   const std::string out = inChild([&] {
     start();
@@ -303,7 +332,8 @@ TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
       p->event([] {});
       std::this_thread::sleep_for(10ms);
     }
-    std::string lines = "another program before: " + std::to_string(anotherProgramSaves(dir.path() / "XHKB.db")) + "\n";
+    std::string lines =
+        "another program before: " + std::to_string(anotherProgramSaves(dir.path() / "XHKB.db", kAdded)) + "\n";
     for (const size_t less : {size_t{16} << 20, size_t{0}}) {
       p->event([&] { w().RichTextBox16.setText(u""); });
       user().type(w().RichTextBox16, u"na");
@@ -324,7 +354,7 @@ TEST_F(ShortOfMemory, AReadShortOfMemoryInAnEventLeavesNoLockOfTheFileBehind) {
   ASSERT_EQ(shortTold.size(), 2u) << "each read should have run short of memory:\n" << out;
   for (const std::string& told : shortTold) EXPECT_TRUE(fromUtf8(told)[0] >= 0x3000) << told;
   EXPECT_EQ(linesOf(out, "another program: "), std::vector<std::string>{std::to_string(SQLITE_OK)}) << out;
-  EXPECT_EQ(linesOf(out, "rows: "), std::vector<std::string>{std::to_string(kPairs)}) << out;
+  EXPECT_EQ(linesOf(out, "rows: "), std::vector<std::string>{std::to_string(kPairs + kAdded)}) << out;
   EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
 }
 
@@ -366,6 +396,31 @@ TEST_F(ShortOfMemory, ATableWhoseIdsSpreadFarApartIsReadInTheMemoryItsRowsTake) 
 }
 
 #if !defined(ZUVO_SANITIZED)
+// A read beside the window whose watcher of other programs' locks finds no
+// memory for its thread: the read leaves the gate whatever is thrown, so
+// that the gate goes idle and a save's interrupt never reaches the read's
+// connection once it is closed.
+TEST(GateShortOfMemory, AReadWhoseWatcherCannotStartLeavesTheGate) {
+  TempDir folder;
+  const std::string out = inChild([&] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open((folder.path() / "gate.db").c_str(), &db) != SQLITE_OK) return std::string("[no database]");
+    CheckGate gate;
+    const std::atomic<bool> cancel{false};
+    { GivingWay earlier(gate, db, cancel); }  // the gate's list has room for a read since
+    failNextAllocation = true;  // the watcher's thread
+    try {
+      GivingWay way(gate, db, cancel);
+    } catch (const std::bad_alloc&) {
+    }
+    failNextAllocation = false;
+    const bool idle = gate.idle();
+    sqlite3_close(db);
+    return std::string(idle ? "idle" : "still holds the closed connection");
+  });
+  EXPECT_EQ(out, "idle");
+}
+
 // A grid arena with no memory to note what it maps or what is given back:
 // a chunk it cannot note goes back to the system at once, and a block
 // given back that it cannot note is left unused, the program going on,

@@ -3,10 +3,13 @@
 // registry; user gestures on hidden, disabled and covered controls.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/design.h"
+#include "platform/heap.h"
 #include "platform/grid.h"
 #include "platform/rich_text_box.h"
 #include "support/test_support.h"
@@ -304,12 +308,14 @@ TEST_F(PlatformTest, ClickPlacesTheCaretThenFocusMouseAndClick) {
 
 // A key presses a button as a key: its key events and Click, never its
 // mouse events; a handler of the key that hides the button takes the press.
+// A button that answers the mouse alone, with no Click, takes the key's
+// press as a press of the left mouse button.
 TEST_F(PlatformTest, AButtonPressedByAKeyRunsItsKeyEventsAndClickAndNoMouseEvent) {
   w().Show();
   CommandButton& b = w().Command1;
   Text seen;
-  b.MouseDown = [&](int, int, float, float) { seen += u"down"; };
-  b.MouseUp = [&](int, int, float, float) { seen += u"up"; };
+  b.MouseDown = [&](int button, int shift, float, float) { seen += u"down" + NumText(button) + NumText(shift); };
+  b.MouseUp = [&](int button, int shift, float, float) { seen += u"up" + NumText(button) + NumText(shift); };
   b.KeyDown = [&](int& code, int) { seen += u"d" + NumText(code); };
   b.KeyPress = [&](int& ascii) { seen += u"p" + NumText(ascii); };
   b.KeyUp = [&](int& code, int) { seen += u"u" + NumText(code); };
@@ -330,6 +336,20 @@ TEST_F(PlatformTest, AButtonPressedByAKeyRunsItsKeyEventsAndClickAndNoMouseEvent
   w().log.clear();
   ASSERT_TRUE(p.user().pressButton(b, ' '));
   EXPECT_EQ(w().log.find(u"C1"), Text::npos);
+
+  b.Visible = true;
+  b.KeyDown = nullptr;
+  b.Click = nullptr;
+  for (const Case& c : {Case{' ', u"p32u32down10up10"}, Case{kKeyReturn, u"p13u13down10up10"}, Case{0, u"down10up10"}}) {
+    seen.clear();
+    ASSERT_TRUE(p.user().pressButton(b, c.key));
+    EXPECT_EQ(seen, c.seen) << c.key;
+    EXPECT_TRUE(b.hasFocus());
+  }
+  b.MouseUp = nullptr;
+  seen.clear();
+  ASSERT_TRUE(p.user().pressButton(b, ' '));
+  EXPECT_EQ(seen, u"p32u32down10");
 }
 
 // Text an input method commits lands in its box, and the focus stays where
@@ -1097,6 +1117,61 @@ TEST_F(PlatformTest, AGestureThatChangesABoundBoxItselfIsAnEditOfItsField) {
   pr.Text2.bind(nullptr);
 }
 
+// A failure the store did not word itself (memory ran short, a fault of the
+// program) is told in Chinese, and a failed save says what became of what
+// was typed: still in its boxes, to be saved again; or, where the gesture
+// typed it into a bound box itself, gone back with it, to be typed again.
+TEST_F(FailedSaveTest, AFailedSaveSaysWhetherWhatWasTypedIsKeptOrIsTypedAgain) {
+  Probe& pr = w();
+  p.event([&] { pr.Show(); });
+  NullBinding field;
+  pr.Text2.bind(&field);
+  std::function<void()> fail = [] {};
+  bool saves = true;
+  auto write = [&] {
+    if (saves) store.write();
+    fail();
+  };
+  pr.Text2.Change = write;
+  pr.Command1.Click = write;
+  const std::function<void()> shortOfMemory = [] { throw std::bad_alloc(); };
+  const std::function<void()> fault = [] { throw std::runtime_error("vector::_M_range_check"); };
+  struct Case {
+    const char* name;
+    const std::function<void()>& failure;
+    bool typed;  // a letter typed into the bound box, else the button pressed
+    bool saves;
+    const char16_t* told;
+  };
+  for (const Case& c : {
+           Case{"short of memory, a button's save", shortOfMemory, false, true,
+                u"内存不足，这一步没有完成。请关闭一些别的程序后再试。\r\n"
+                u"没有存入任何内容，输入的内容都还在，可以稍后再保存一次。"},
+           Case{"short of memory, a letter typed into a bound box", shortOfMemory, true, true,
+                u"内存不足，这一步没有完成。请关闭一些别的程序后再试。\r\n刚才的修改没有存入，可以稍后再输入一次。"},
+           Case{"a fault, a button's save", fault, false, true,
+                u"程序出错，这一步没有完成。\r\n没有存入任何内容，输入的内容都还在，可以稍后再保存一次。\r\n"
+                u"（vector::_M_range_check）"},
+           Case{"a fault, a letter typed into a bound box", fault, true, true,
+                u"程序出错，这一步没有完成。\r\n刚才的修改没有存入，可以稍后再输入一次。\r\n（vector::_M_range_check）"},
+           Case{"a fault, a letter typed that saves nothing", fault, true, false,
+                u"程序出错，这一步没有完成。\r\n（vector::_M_range_check）"},
+       }) {
+    SCOPED_TRACE(c.name);
+    p.event([&] { pr.Text2.setText(u"abc"); });
+    fail = c.failure;
+    saves = c.saves;
+    p.dialogs().messages.clear();
+    ASSERT_TRUE(c.typed ? p.user().type(pr.Text2, u"x") : p.user().click(pr.Command1));
+    fail = [] {};
+    ASSERT_EQ(p.dialogs().messages.size(), 1u);
+    EXPECT_EQ(toUtf8(p.dialogs().messages[0].prompt), toUtf8(c.told));
+    // The letter goes back with a failed save, and stays where nothing was saved.
+    EXPECT_EQ(pr.Text2.text(), c.typed && !c.saves ? u"xabc" : u"abc");
+  }
+  pr.Text2.bind(nullptr);
+}
+
 // --- idle turns and the start's messages -----------------------------------------
 
 // A store another program's lock keeps out, in miniature: every event
@@ -1223,6 +1298,69 @@ TEST_F(PlatformTest, TheStartsMessagesAreToldOnceItsEventHasEnded) {
   EXPECT_EQ(seen[1].tries, 0);
   p.dialogs().whileShown = nullptr;
   EXPECT_EQ(p.dialogs().messages.size(), 2u);
+}
+
+// The resident memory of the process, in bytes.
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A large text a gesture builds and drops gives its memory back as it goes,
+// also after a larger one was freed before it (which would otherwise teach
+// the allocator to keep blocks of that size). A sanitized build has its own
+// allocator: the test runs in an optimised build.
+TEST(ProgramHeap, ALargeTextDroppedGivesItsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  { Text larger(size_t{10} << 20, u'x'); }  // 20 MB
+  const size_t before = residentBytes();
+  {
+    Text result(size_t{8} << 20, u'y');  // 16 MB of text, every page touched
+    ASSERT_GT(residentBytes(), before + (size_t{12} << 20));
+  }
+  EXPECT_LT(residentBytes(), before + (size_t{2} << 20));
+#endif
+}
+
+// Small blocks freed between others still in use leave free pages inside
+// the heap, which the allocator keeps: a long event gives them back as it
+// ends; a short one leaves them (its cost would be felt).
+TEST(ProgramHeap, ALongEventGivesTheFreePagesItLeftBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps what it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  std::vector<std::unique_ptr<char[]>> kept;
+  kept.reserve(4000);
+  // Every tenth of 20,000 blocks of 2,000 bytes stays: 36 MB freed in
+  // holes of 18,000 bytes.
+  auto dropMost = [&](bool longEvent) {
+    return [&kept, longEvent] {
+      std::vector<std::unique_ptr<char[]>> blocks(20000);
+      for (auto& b : blocks) {
+        b = std::make_unique<char[]>(2000);
+        std::fill_n(b.get(), 2000, 'x');
+      }
+      for (size_t i = 0; i < blocks.size(); i += 10) kept.push_back(std::move(blocks[i]));
+      blocks.clear();
+      if (longEvent) std::this_thread::sleep_for(kLongEvent + std::chrono::milliseconds(20));
+    };
+  };
+  size_t before = residentBytes();
+  p.event(dropMost(false));
+  EXPECT_GT(residentBytes(), before + (size_t{30} << 20)) << "a short event keeps the pages for the next";
+  kept.clear();
+  before = residentBytes();
+  p.event(dropMost(true));
+  EXPECT_LT(residentBytes(), before + (size_t{12} << 20));
+#endif
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -1099,6 +1101,147 @@ TEST_F(StoreLocksTest, ASaveBeginningStopsTheReadsThatPassedTheGate) {
   gate.saving(false);
   sqlite3_close(db);
   EXPECT_EQ(rc, SQLITE_INTERRUPT);
+}
+
+// A read beside the window ends as soon as its work is done: its watcher of
+// other programs' locks, which pauses 20 ms between looks, is woken by the
+// read's end rather than sleep its pause out. Fifty reads one after another,
+// each ended once its watcher has looked and begun its pause, all end in far
+// less than fifty pauses.
+TEST_F(StoreLocksTest, AReadsEndIsNotHeldUpByItsWatcher) {
+  using namespace std::chrono_literals;
+  const auto file = dir.path() / "gate.db";
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  CheckGate gate;
+  const std::atomic<bool> cancel{false};
+  Clock::duration ending{};
+  for (int i = 0; i < 50; ++i) {
+    const int looked = LockWatch::looks();
+    std::optional<GivingWay> way;
+    way.emplace(gate, db, cancel);
+    ASSERT_TRUE(way->entered());
+    ASSERT_TRUE(waitFor([&] { return LockWatch::looks() > looked; }));
+    std::this_thread::sleep_for(1ms);  // its pause begun
+    const auto end = Clock::now();
+    way.reset();
+    ending += Clock::now() - end;
+  }
+  sqlite3_close(db);
+  EXPECT_LT(ending, 250ms) << std::chrono::duration_cast<std::chrono::milliseconds>(ending).count() << " ms";
+}
+
+// Another program commits into the sentence file every 100 ms and holds its
+// write lock for all but a few milliseconds of that time. The first save of
+// a run waits for the check of its files, and that check waits for the
+// other program's lock as the save itself waits for it, trying again every
+// millisecond or few: the pair is stored, told nothing, within a few of the
+// other program's commits (three seconds at most), at each of ten starts.
+TEST_F(StoreLocksTest, TheCheckAFirstSaveWaitsForWaitsForAnotherProgramsCommitsAsTheSaveDoes) {
+  using namespace std::chrono_literals;
+  writeDictionary(dir.path(), {{u"你好。", u"Hola."}});
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir.path() / "XHKA.db").c_str(), &db, SQLITE_OPEN_READWRITE, LockWatch::platform()),
+              SQLITE_OK);
+    // It takes the lock the moment the file is free.
+    sqlite3_busy_handler(
+        db,
+        [](void*, int count) {
+          std::this_thread::sleep_for(100us);
+          return count < 200000 ? 1 : 0;
+        },
+        nullptr);
+    while (!stop) {
+      EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; UPDATE \"表1\" SET ZD4 = ZD4 WHERE ID = 1;", nullptr, nullptr,
+                             nullptr),
+                SQLITE_OK)
+          << sqlite3_errmsg(db);
+      std::this_thread::sleep_for(97ms);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      std::this_thread::sleep_for(3ms);
+    }
+    sqlite3_close(db);
+  });
+  for (int start = 1; start <= 10; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    Program q(dir.path());
+    FrmLexaro& w = startMainWindow(q);
+    const auto pressed = Clock::now();
+    q.event([&] { saveNewSentence(w); });
+    const auto took = Clock::now() - pressed;
+    EXPECT_TRUE(q.dialogs().messages.empty()) << toUtf8(q.dialogs().messages[0].prompt);
+    EXPECT_LT(took, 3s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  }
+  stop = true;
+  other.join();
+  EXPECT_EQ(onDisk(dir.path() / "XHKA.db", "SELECT count(*) FROM \"表1\" WHERE ZD3 = '新句子。'"),
+            std::vector<std::string>{"10"});
+}
+
+// A read ahead made to fail at its first block, as a lack of memory fails
+// it, whether it reads the table in one pass (few rows, large ones) or in
+// parts side by side. Nothing is told of it. The reads in line behind it
+// (the files' checks) go on at once, without a save to hurry them; the
+// first lookup that needs the table reads it whole; and a save into the
+// table goes in at once, told nothing: nothing of the failed read holds the
+// file any more.
+struct FailingReadAhead {
+  static inline std::atomic<bool> armed{false}, failed{false};
+  static void block() {
+    if (!armed.exchange(false)) return;
+    failed = true;
+    throw std::bad_alloc();
+  }
+  FailingReadAhead() {
+    failed = false;
+    armed = true;
+    readAheadBlockForTests = &block;
+  }
+  ~FailingReadAhead() {
+    armed = false;
+    readAheadBlockForTests = nullptr;
+  }
+};
+
+TEST_F(StoreLocksTest, AReadAheadThatFailsPartWayGivesBackItsTurnAndLetsGoOfItsFile) {
+  struct Case {
+    const char* name;
+    int pairs;
+    int bytes;  // of each sentence
+  };
+  // Each table over 4 MB, so that it is read ahead.
+  for (const Case c : {Case{"in one pass", 12000, 400}, Case{"in parts", 41000, 120}}) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    ASSERT_NO_FATAL_FAILURE(writeSentenceTables(folder.path(), c.pairs, [&](int i) {
+      std::string zh = "第" + std::to_string(i) + "句";
+      while (zh.size() < static_cast<size_t>(c.bytes)) zh += "很长";
+      return zh + "/Frase " + std::to_string(i) + ".";
+    }));
+    FailingReadAhead failing;
+    Program q(folder.path());
+    FrmLexaro& w = startMainWindow(q);
+    q.event([] {});  // the checks begin, in line behind the read ahead
+    ASSERT_TRUE(waitFor([] { return FailingReadAhead::failed.load(); }));
+    const std::vector<DataSource*> stores = {&w.Data1, &w.Data2, &w.Data3, &w.Data4, &w.Data5, &w.Data6, &w.Data7};
+    EXPECT_TRUE(waitFor([&] {
+      return std::all_of(stores.begin(), stores.end(), [](DataSource* s) { return s->fileChecked(); });
+    })) << "the checks never had their turn";
+    q.event([&] { w.RichTextBox16.setText(u""); });
+    ASSERT_TRUE(q.user().type(w.RichTextBox16, u"nad"));
+    int64_t rows = -1;
+    q.event([&] { rows = w.Data2.gridRows(); });
+    EXPECT_EQ(rows, c.pairs);
+    const auto pressed = Clock::now();
+    q.event([&] { saveNewSentence(w); });
+    EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(3));
+    for (const auto& m : q.dialogs().messages) ADD_FAILURE() << toUtf8(m.prompt);
+    EXPECT_EQ(onDisk(folder.path() / "XHKB.db", "SELECT count(*) FROM \"表1\""),
+              std::vector<std::string>{std::to_string(c.pairs + 1)});
+  }
 }
 
 // --- the sign that the program waits ------------------------------------------------

@@ -14,14 +14,17 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "platform/grid.h"
 #include "store/batch_transaction.h"
 #include "store/data_source.h"
 #include "store/seed.h"
+#include "store/store_connection.h"
 #include "store/tables.h"
 #include "app/FrmLexaro.h"
 #include "numbers/FrmSZ.h"
@@ -378,6 +381,35 @@ TEST_F(StoreTest, AWalkThatEditsEveryRecordItPassesStillReadsAheadAndKeepsItsOrd
     EXPECT_LT(d.queries() - before, 600 + 20);
   });
   EXPECT_EQ(rowsOnDisk("XHKA.db", "ZD4").back(), "600:frase 600!");
+}
+
+// A walk over every record of a table many times the size of the page
+// cache, and an edit of records all over it: the connection's page cache
+// stays within its bound instead of growing with every page reached.
+TEST_F(StoreTest, ThePageCacheStaysBoundedHoweverMuchOfALargeFileIsRead) {
+  constexpr int kPairs = 30000;
+  writeSentenceTables(dir.path(), kPairs, [](int i) { return std::string(500, 'a') + std::to_string(i); });
+  DataSource& d = s().Data1;
+  // Both files of the pair share the connection, each with its cache;
+  // each page costs a little more than its bytes.
+  const int64_t bound = 2 * (kPageCacheKiB * 1024 + kPageCacheKiB * 1024 / 4);
+  p.event([&] {
+    d.setIndex("ID");
+    int seen = 0;
+    for (d.MoveFirst(); !d.atEOF(); d.MoveNext()) ++seen;
+    EXPECT_EQ(seen, kPairs);
+  });
+  EXPECT_LE(d.pageCacheBytes(), bound);
+  for (int i = 1; i <= kPairs; i += kPairs / 50) {
+    p.event([&] {
+      d.setIndex("ID");
+      d.Seek("=", NumText(i));
+      s().Text3.setText(u"corregida " + NumText(i));
+      d.MoveNext();
+    });
+  }
+  EXPECT_LE(d.pageCacheBytes(), bound);
+  EXPECT_EQ(rowsOnDisk("XHKA.db", "ZD4")[kPairs / 50], std::to_string(kPairs / 50 + 1) + ":corregida " + std::to_string(kPairs / 50 + 1));
 }
 
 TEST_F(StoreTest, AWriteIntoABoundBoxWithNoCurrentRecordEditsNothing) {
@@ -1482,6 +1514,13 @@ TEST_F(StoreTest, TwoProgramsSavingAtOnceLoseNothingAndKeepEveryGroupWhole) {
   EXPECT_EQ(groupsOutOfStep(dir.path()), "");
 }
 
+// The names of the files in a folder.
+std::set<std::string> folderFiles(const std::filesystem::path& dir) {
+  std::set<std::string> out;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) out.insert(f.path().filename().string());
+  return out;
+}
+
 // A small file system of its own, mounted for the test where the system
 // lets it (root, or a container that allows mounts).
 class Mount {
@@ -1531,6 +1570,7 @@ TEST_F(StoreTest, AFullDiskRefusesTheSaveWithAMessageAndLeavesEveryGroupWhole) {
   for (int k = 0; k < 40; ++k) {
     ASSERT_EQ(::truncate(filler.c_str(), std::max<off_t>(0, full - k * 8192)), 0);
     const size_t messages = q.dialogs().messages.size();
+    const auto files = folderFiles(data);
     q.event([&] {
       q.form<Sentences>().addPair(longText + NumText(k), u"largo");
       q.form<Verbs>().addVerb(longText + NumText(k));
@@ -1541,6 +1581,8 @@ TEST_F(StoreTest, AFullDiskRefusesTheSaveWithAMessageAndLeavesEveryGroupWhole) {
     } else {
       ++saved;
     }
+    // Refused or stored, the save leaves no file behind (no journal).
+    EXPECT_EQ(folderFiles(data), files) << "after save " << k;
     ASSERT_EQ(groupsOutOfStep(data), "") << "after save " << k;
   }
   EXPECT_GT(refused, 0);
@@ -1552,6 +1594,306 @@ TEST_F(StoreTest, AFullDiskRefusesTheSaveWithAMessageAndLeavesEveryGroupWhole) {
   EXPECT_EQ(toUtf8(q.form<Sentences>().Text23.text()), std::to_string(before + 1));
   EXPECT_EQ(q.form<Sentences>().Text24.text(), q.form<Sentences>().Text23.text());
   EXPECT_EQ(groupsOutOfStep(data), "");
+}
+
+// --- the journals of journals a group's commit writes --------------------------
+
+// A super-journal as SQLite writes one beside a group's first file (its
+// name, "-mj", nine hex digits), listing the journals given.
+std::filesystem::path writeSuperJournal(const std::filesystem::path& dir, const std::string& file,
+                                        const std::vector<std::filesystem::path>& journals) {
+  std::string bytes;
+  for (const auto& j : journals) bytes += j.string() + '\0';
+  const auto path = dir / (file + "-mj1A2B3C9D4");
+  testing::writeBytes(path, bytes);
+  return path;
+}
+
+// A rollback journal whose header is zeroed, as one a save of SQLite's
+// "persist" journal mode keeps, and that names `superJournal` in the record
+// SQLite ends a journal with: SQLite does not roll it back, and keeps the
+// super-journal for it.
+void writeNamingJournal(const std::filesystem::path& journal, const std::filesystem::path& superJournal) {
+  const std::string name = superJournal.string();
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  uint32_t sum = 0;
+  for (char c : name) sum += static_cast<uint32_t>(static_cast<signed char>(c));
+  const uint32_t lockPage = 0x40000000 / 4096 + 1;
+  testing::writeBytes(journal, std::string(512, '\0') + be32(lockPage) + name + be32(static_cast<uint32_t>(name.size())) +
+                                   be32(sum) + std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8));
+}
+
+// A save cut off part way can leave SQLite's super-journal beside a group's
+// files with no journal naming it. The next start removes such a one, and
+// nothing else: not one a journal still names, not one listing a file
+// outside the group, not a file only named like one, not one while another
+// program holds the save lock of a file of the group (removed at the start
+// after it lets go); the tables stay byte for byte as they were.
+TEST(StrayJournalsTest, ASuperJournalNoJournalNamesIsRemovedAtTheNextStartAndNothingElse) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> make;  // the file made beside the tables
+    bool removed;
+    bool heldByAnother = false;  // another program holds the save lock of XHKB.db at the start
+  };
+  const std::vector<Case> cases = {
+      {"listing the pair's journals, neither there",
+       [](const fs::path& d) { return writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "XHKB.db-journal"}); },
+       true},
+      {"empty: cut off before its first name", [](const fs::path& d) { return writeSuperJournal(d, "XHKA.db", {}); }, true},
+      {"the verb tables' own",
+       [](const fs::path& d) {
+         return writeSuperJournal(d, "DCK1.db", {d / "DCK1.db-journal", d / "DCK2.db-journal", d / "DCK3.db-journal"});
+       },
+       true},
+      {"named by a journal of the pair",
+       [](const fs::path& d) {
+         const auto sj = writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "XHKB.db-journal"});
+         writeNamingJournal(d / "XHKB.db-journal", sj);
+         return sj;
+       },
+       false},
+      {"listing a journal of a file outside the group",
+       [](const fs::path& d) {
+         testing::execOn(d / "notes.db", "CREATE TABLE t (x)");
+         return writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "notes.db-journal"});
+       },
+       false},
+      {"only named like one",
+       [](const fs::path& d) {
+         testing::writeBytes(d / "XHKA.db-mj1a2b3c9d4", "");
+         return d / "XHKA.db-mj1a2b3c9d4";
+       },
+       false},
+      {"while another program holds a save lock",
+       [](const fs::path& d) { return writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "XHKB.db-journal"}); },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    {
+      Program q(folder.path());
+      q.event([&] {
+        q.form<Sentences>().addPair(u"一", u"uno");
+        q.form<Verbs>().addVerb(u"ser");
+      });
+    }
+    const fs::path made = c.make(folder.path());
+    auto files = folderFiles(folder.path());
+    const std::string pair = readBytes(folder.path() / "XHKA.db") + readBytes(folder.path() / "XHKB.db");
+    sqlite3* other = nullptr;
+    if (c.heldByAnother) {
+      ASSERT_EQ(sqlite3_open((folder.path() / "XHKB.db").c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    auto start = [&] {
+      Program q(folder.path());
+      EXPECT_EQ(q.form<Sentences>().Text2.text(), u"一");
+      EXPECT_EQ(q.form<Verbs>().Text92.text(), u"ser");
+      EXPECT_TRUE(q.dialogs().messages.empty());
+    };
+    start();
+    if (c.removed) files.erase(made.filename().string());
+    EXPECT_EQ(folderFiles(folder.path()), files);
+    EXPECT_EQ(readBytes(folder.path() / "XHKA.db") + readBytes(folder.path() / "XHKB.db"), pair);
+    if (!other) continue;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    start();
+    EXPECT_FALSE(fs::exists(made));
+  }
+}
+
+// Ends the process at the k-th write, sync, truncation or deletion of a
+// file that SQLite asks for once armed, as a kill at that moment of a save
+// would: every SQLite file of the process is opened through a thin layer
+// over the platform's own. Installed in a child process only.
+class KillAt {
+ public:
+  static void install(int k) {
+    killAt_ = k;
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "killat";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = open;
+    vfs_.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
+      step();
+      return real_->xDelete(real_, name, sync);
+    };
+    vfs_.pNext = nullptr;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  static void arm() { armed_ = true; }
+  static int steps() { return steps_; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static void step() {
+    if (armed_ && ++steps_ == killAt_) _exit(0);
+  }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* w = reinterpret_cast<File*>(f);
+    w->real = reinterpret_cast<sqlite3_file*>(w + 1);
+    const int rc = real_->xOpen(real_, name, w->real, flags, outFlags);
+    if (!w->real->pMethods) {
+      f->pMethods = nullptr;
+      return rc;
+    }
+    if (!methods_.xClose) {
+      const sqlite3_io_methods* r = w->real->pMethods;
+      methods_ = *r;
+      methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
+      methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+      methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        step();
+        return real(f)->pMethods->xWrite(real(f), b, n, o);
+      };
+      methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
+        step();
+        return real(f)->pMethods->xTruncate(real(f), n);
+      };
+      methods_.xSync = [](sqlite3_file* f, int flags) {
+        step();
+        return real(f)->pMethods->xSync(real(f), flags);
+      };
+      methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
+      methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
+      methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
+      methods_.xCheckReservedLock = [](sqlite3_file* f, int* o) { return real(f)->pMethods->xCheckReservedLock(real(f), o); };
+      methods_.xFileControl = [](sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
+      methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
+      methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
+      methods_.xShmMap = [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
+        return real(f)->pMethods->xShmMap(real(f), i, n, e, p);
+      };
+      methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
+      methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
+      methods_.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
+      methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
+      methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
+    }
+    f->pMethods = &methods_;
+    return rc;
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline sqlite3_vfs vfs_{};
+  static inline sqlite3_io_methods methods_{};
+  static inline bool armed_ = false;
+  static inline int steps_ = 0;
+  static inline int killAt_ = 0;
+};
+
+// A save of a sentence pair killed at each of its writes in turn: the next
+// start finds the pair stored in both tables or in neither (SQLite's
+// rollback reads the super-journal it needs), keeps a super-journal only
+// for a journal that names it, and once the group's next save has replaced
+// that journal, the start after it leaves nothing beside the tables, also
+// where the kill left a super-journal that no journal names.
+TEST(StrayJournalsTest, AGroupSaveKilledAtAnyWriteIsWholeOrGoneAndItsSuperJournalStaysOnlyWhileAJournalNamesIt) {
+  namespace fs = std::filesystem;
+  TempDir pristine;
+  {
+    Program q(pristine.path());
+    q.event([&] {
+      q.form<Sentences>().addPair(u"一", u"uno");
+      q.form<Verbs>().addVerb(u"ser");
+    });
+  }
+  // Runs the save in a child killed at its k-th write (never, for 0); the
+  // number of writes the save made when it was not killed.
+  auto saveKilledAt = [](const fs::path& dir, int k) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(out[0]);
+      KillAt::install(k);
+      Program child(dir);
+      Sentences& cs = child.form<Sentences>();
+      KillAt::arm();
+      child.event([&] { cs.addPair(u"二", u"dos"); });
+      const int steps = KillAt::steps();
+      (void)!write(out[1], &steps, sizeof steps);
+      _exit(0);
+    }
+    close(out[1]);
+    int steps = -1;
+    if (read(out[0], &steps, sizeof steps) != sizeof steps) steps = -1;
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return steps;
+  };
+  auto fresh = [&](const fs::path& dir) {
+    for (const auto& f : fs::directory_iterator(pristine.path())) fs::copy_file(f.path(), dir / f.path().filename());
+  };
+  int writes = 0;
+  {
+    TempDir dir;
+    fresh(dir.path());
+    writes = saveKilledAt(dir.path(), 0);
+  }
+  ASSERT_GT(writes, 5);
+  const auto files = folderFiles(pristine.path());
+  int leftOne = 0, keptOne = 0;  // kills that left a super-journal; of them, the ones a journal still names
+  for (int k = 1; k <= writes; ++k) {
+    SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(writes));
+    TempDir dir;
+    fresh(dir.path());
+    ASSERT_EQ(saveKilledAt(dir.path(), k), -1);
+    auto leftBeside = [&] {
+      std::set<std::string> left;
+      for (const auto& name : folderFiles(dir.path()))
+        if (!files.count(name)) left.insert(name);
+      return left;
+    };
+    bool superJournal = false;
+    for (const auto& name : leftBeside()) superJournal = superJournal || name.find("-mj") != std::string::npos;
+    leftOne += superJournal;
+    {
+      Program q(dir.path());
+      EXPECT_EQ(q.form<Sentences>().Text2.text(), u"一");
+      EXPECT_TRUE(q.dialogs().messages.empty());
+      // What stays is a journal SQLite does not roll back (the kill came
+      // before it was complete, so before the table file was written) and
+      // the super-journal that such a journal names.
+      bool journal = false, kept = false;
+      for (const auto& name : leftBeside()) {
+        journal = journal || name.ends_with(".db-journal");
+        kept = kept || name.find(".db-mj") != std::string::npos;
+        EXPECT_TRUE(name.ends_with(".db-journal") || name.find(".db-mj") != std::string::npos) << name;
+      }
+      EXPECT_TRUE(journal || !kept);
+      keptOne += kept;
+    }
+    const auto pairs = tableRows(dir.path() / "XHKA.db", "ZD3");
+    EXPECT_TRUE(pairs.size() == 1 || pairs.size() == 2) << pairs.size();
+    EXPECT_EQ(groupsOutOfStep(dir.path()), "");
+    // The group's next save replaces such a journal, and the start after it
+    // leaves nothing beside the tables.
+    {
+      Program q(dir.path());
+      q.event([&] { q.form<Sentences>().addPair(u"三", u"tres"); });
+      EXPECT_TRUE(q.dialogs().messages.empty());
+    }
+    {
+      Program q(dir.path());
+      EXPECT_EQ(q.form<Sentences>().Text2.text(), u"一");
+      EXPECT_EQ(leftBeside(), std::set<std::string>{});
+    }
+    EXPECT_EQ(groupsOutOfStep(dir.path()), "");
+  }
+  std::cout << writes << " writes; kills that left a super-journal: " << leftOne << ", kept at the next start for a journal naming it: " << keptOne << "\n";
 }
 
 TEST_F(StoreTest, AFileThatIsNotThisProgramsTableIsNeverWritten) {

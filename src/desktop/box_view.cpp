@@ -18,8 +18,11 @@ namespace {
 
 bool isLetterKey(int key) { return key >= Qt::Key_A && key <= Qt::Key_Z; }
 
-// Pixels between the frame and the text at the left and the right.
-constexpr int kSideMargin = 2;
+// Between the frame and the text: at the left 4 pixels at 96 DPI, so that
+// the caret at the start of a line, in an empty box above all, stands clear
+// of the frame and is not taken for a second line of it; at the right 2.
+constexpr float kLeftMarginTwips = 60;
+constexpr float kRightMarginTwips = 30;
 
 // A run of characters with no place to break a line at a word: no blank,
 // tab or line break, and no Chinese character (which breaks anywhere).
@@ -34,7 +37,7 @@ bool hasLongUnbreakableRun(const Text& t) {
 }
 
 // Pixels kept free between a widened box and what is drawn beside it.
-constexpr int kWideningGap = 3;
+constexpr int kWideningGap = 2;
 
 // The conversion window's result box: a result the program writes there is
 // read whole, whatever its length.
@@ -104,7 +107,7 @@ std::optional<QRect> BoxView::widened() const {
   const QString text = toQString(box_.text());
   const int frame = frameWidth() > 0 ? 2 * frameWidth() : 2;
   const int needed =
-      static_cast<int>(std::ceil(QFontMetricsF(qfont(box_)).horizontalAdvance(text))) + 2 * kSideMargin + frame + 1;
+      static_cast<int>(std::ceil(QFontMetricsF(qfont(box_)).horizontalAdvance(text))) + leftMargin_ + rightMargin_ + frame + 1;
   if (needed <= design.width()) return std::nullopt;
   int leftmost = 0;
   int rightmost = scale().px(box_.window().Width);
@@ -153,16 +156,22 @@ QRect BoxView::focusSpot() const {
 
 bool BoxView::holdsOneLine() const { return oneLineHigh_ && document()->lineCount() <= 1; }
 
-// A pixel all round the text; a box one line high with no room for them
-// gives its top and bottom pixels to the line, which stays whole.
+// A margin at the sides of the text, and a pixel above and below it; a
+// box one line high with no room for them gives its top and bottom pixels
+// to the line, which stays whole.
 void BoxView::syncMargins() {
   const QFontMetrics fm(font());
   const int height = contentsRect().height();
   oneLineHigh_ = !multiLine_ || height < 2 * fm.lineSpacing();
   const int vertical = oneLineHigh_ ? std::clamp((height - fm.height()) / 2, 0, 1) : 1;
-  if (vertical == verticalMargin_) return;
+  const int left = scale().px(kLeftMarginTwips);
+  const int right = scale().px(kRightMarginTwips);
+  if (vertical == verticalMargin_ && left == leftMargin_ && right == rightMargin_) return;
   verticalMargin_ = vertical;
+  leftMargin_ = left;
+  rightMargin_ = right;
   applyMargins();
+  layOutEmptyLine();
 }
 
 // Writing the text makes the document's frame anew: its margins are set
@@ -170,15 +179,23 @@ void BoxView::syncMargins() {
 void BoxView::applyMargins() {
   QTextFrame* root = document()->rootFrame();
   QTextFrameFormat f = root->frameFormat();
-  if (f.leftMargin() == kSideMargin && f.rightMargin() == kSideMargin && f.topMargin() == verticalMargin_ &&
+  if (f.leftMargin() == leftMargin_ && f.rightMargin() == rightMargin_ && f.topMargin() == verticalMargin_ &&
       f.bottomMargin() == verticalMargin_)
     return;
-  f.setLeftMargin(kSideMargin);
-  f.setRightMargin(kSideMargin);
+  f.setLeftMargin(leftMargin_);
+  f.setRightMargin(rightMargin_);
   f.setTopMargin(verticalMargin_);
   f.setBottomMargin(verticalMargin_);
   QSignalBlocker block(this);
   root->setFrameFormat(f);
+}
+
+// A new frame format lays out anew only the text the frame holds: the line
+// of an empty box would be left unlaid, and its caret undrawn. Called once
+// the text is written, outside any edit: marked inside one, a whole new text
+// would be laid out at once instead of lazily.
+void BoxView::layOutEmptyLine() {
+  if (document()->isEmpty()) document()->markContentsDirty(0, document()->characterCount());
 }
 
 void BoxView::syncColours() {
@@ -220,6 +237,7 @@ void BoxView::syncText() {
     if (!rich) {
       setPlainText(viewText(&toView_));
       applyMargins();
+      layOutEmptyLine();
       if (wrap != wordWrapMode()) setWordWrapMode(wrap);
       return;
     }
@@ -289,6 +307,7 @@ void BoxView::writeRichText(const QString& s, const FormatRuns& f) {
   // at the text's end.
   setTextCursor(QTextCursor(doc));
   cur.endEditBlock();
+  layOutEmptyLine();
   rememberRuns(f);
 }
 

@@ -45,6 +45,7 @@ class BoxView : public QTextEdit, public ControlView {
   void syncText();
   void syncMargins();
   void applyMargins();
+  void layOutEmptyLine();
   bool holdsOneLine() const;
   void syncColours();
   void syncSelection();
@@ -81,8 +82,9 @@ class BoxView : public QTextEdit, public ControlView {
   bool multiLine_ = false;
   // The box widens to show its whole text (see widened()).
   bool widens_ = false;
-  // Pixels above and below the text.
+  // Pixels above and below the text, and at its sides.
   int verticalMargin_ = 1;
+  int leftMargin_ = 4, rightMargin_ = 2;
   bool oneLineHigh_ = false;
   // The caret end of the selection the view last asked for: a selection
   // made backwards keeps its caret at its start.

@@ -94,10 +94,15 @@ bool BusyInput::givenWhileShown(uint32_t stamp, uint32_t at) {
   return false;
 }
 
+bool BusyInput::showing() const { return settling_ || (!shown_.empty() && shown_.back().open); }
+
 bool BusyInput::eventFilter(QObject*, QEvent* e) {
   if (e->type() == QEvent::Close) return settling_ && e->spontaneous();  // the window manager's close box
   if (!isInput(e->type())) return false;
-  if (!e->isInputEvent()) return lastDropped_;  // an access key's shortcut, a composed text
+  // An access key's shortcut goes the way of the key that brought it; a
+  // text an input method commits carries no stamp and goes by when it
+  // reaches the program.
+  if (!e->isInputEvent()) return e->type() == QEvent::Shortcut ? lastDropped_ : showing();
   const auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
   int code = 0;
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) code = static_cast<QKeyEvent*>(e)->key();
@@ -112,7 +117,7 @@ bool BusyInput::eventFilter(QObject*, QEvent* e) {
 }
 
 bool BusyInput::dropped(QEvent* e, uint32_t stamp) {
-  const bool given = stamp == 0 ? settling_ : givenWhileShown(stamp, now());
+  const bool given = stamp == 0 ? showing() : givenWhileShown(stamp, now());
   switch (e->type()) {
     case QEvent::KeyPress: {
       const auto* k = static_cast<QKeyEvent*>(e);

@@ -12,6 +12,10 @@
 // read as a moment of it. A stamp far off it is another machine's clock:
 // the gap between the two is learned as such input comes, the smallest
 // seen between an event's stamp and the moment it reaches the program.
+// Input the window system gives no stamp, such as the text an input method
+// commits, is told by when it reaches the program: dropped only while the
+// sign shows, the moments the program takes what came during the wait
+// among them.
 
 #include <QObject>
 #include <cstdint>
@@ -35,7 +39,8 @@ class BusyInput : public QObject {
   // Takes what came while the program waited, except input: a close box
   // pressed and input the window system gave no stamp count as given while
   // the sign showed and go; stamped input is left to the event loop, which
-  // drops what was given while the sign showed and takes the rest.
+  // drops what was given while the sign showed and takes the rest, woken at
+  // once.
   void settle();
 
   // Milliseconds of the monotonic clock, wrapping as a window system's
@@ -51,6 +56,8 @@ class BusyInput : public QObject {
 
  private:
   bool dropped(QEvent* e, uint32_t stamp);
+  // The sign shows, or the program takes what came while it showed.
+  bool showing() const;
 
   struct Shown {
     uint32_t from = 0, to = 0;
@@ -61,8 +68,8 @@ class BusyInput : public QObject {
   // The program's clock less the window system's, once learned, where the
   // window system's is another one.
   std::optional<uint32_t> gap_;
-  // What became of the last stamped input event: an access key or a
-  // composed text it brings along goes the same way.
+  // What became of the last stamped input event: an access key's shortcut
+  // it brings along goes the same way.
   bool lastDropped_ = false;
   // The input last judged, seen again as Qt hands it from the window to a
   // widget and on to its parents: its type, stamp and key or button.

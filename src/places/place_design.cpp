@@ -160,6 +160,12 @@ frm世界地名::frm世界地名(Application& app) : Window(app, "frm世界地�
   // hand the focus on to the box below them: none is a tab stop, for a Tab
   // onto a caption would skip ahead and a Shift+Tab come back.
   for (TextBox* b : {&Text41, &Text47, &Text17, &Text18, &Text19}) b->TabStop = false;
+  // Nor are the details' captions, boxes used as labels, nor the letter
+  // buttons and "说明", which do nothing.
+  for (TextBox* b : {&Text42, &Text32, &Text33, &Text35, &Text44, &Text37, &Text28, &Text30, &Text39})
+    b->TabStop = false;
+  for (auto& b : Letters) b->TabStop = false;
+  Command49.TabStop = false;
   for (Control* c : controls()) c->FontSize = 9;
   // The add buttons lie over the letter row.
   Command35.ZOrder();

@@ -5,12 +5,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/heap.h"
 #include "platform/window.h"
 
 namespace zuvo {
 
 Application::Application(std::filesystem::path dataDir, Dialogs& dialogs)
-    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {}
+    : dataDir_(std::move(dataDir)), dialogs_(dialogs) {
+  keepHeapSmall();
+}
 
 Application::~Application() {
   // Windows go in reverse order of creation; their stores save what is
@@ -116,6 +119,7 @@ bool Application::event(const std::function<void()>& body) {
 }
 
 void Application::run(const std::function<void()>& body) {
+  const auto started = std::chrono::steady_clock::now();
   if (++eventDepth_ == 1) {
     saving_ = false;
     fieldEdited_ = false;
@@ -167,6 +171,7 @@ void Application::run(const std::function<void()>& body) {
     if (afterEvent) afterEvent();
     closing_ = wasClosing;
     endBusy();
+    if (std::chrono::steady_clock::now() - started >= kLongEvent) giveBackFreePages();
   }
 }
 
@@ -196,14 +201,18 @@ bool hasHan(TextView t) {
 }  // namespace
 
 // What the user is told of a failed event: the store's own words, which
-// are Chinese; any other failure in Chinese, its own text as a detail.
-Text Application::failureText(const std::exception& e, bool save) {
+// are Chinese; any other failure in Chinese, its own text as a detail. A
+// failed save whose gesture edited a bound box itself took that edit back.
+Text Application::failureText(const std::exception& e, bool save, bool edited) {
   const Text what = fromUtf8(e.what());
   if (hasHan(what)) return what;
   const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
   Text told = memory ? u"内存不足，这一步没有完成。请关闭一些别的程序后再试。"
                      : u"程序出错，这一步没有完成。";
-  if (save) told += u"\r\n没有存入任何内容，输入的内容都还在，可以稍后再保存一次。";
+  if (save) {
+    told += edited ? u"\r\n刚才的修改没有存入，可以稍后再输入一次。"
+                   : u"\r\n没有存入任何内容，输入的内容都还在，可以稍后再保存一次。";
+  }
   if (!what.empty() && !memory) told += u"\r\n（" + what + u"）";
   return told;
 }
@@ -214,6 +223,7 @@ void Application::failed(const std::exception& e) {
   // the stores read their records anew.
   saving_ = saving_ || dynamic_cast<const SaveFailed*>(&e) != nullptr;
   const bool save = saving_;
+  const bool edited = fieldEdited_;
   if (save) {
     rollbackAll();
     journal_.putBack();
@@ -224,7 +234,7 @@ void Application::failed(const std::exception& e) {
   saving_ = false;
   if (dynamic_cast<const AlreadyTold*>(&e)) return;
   endBusy();
-  dialogs_.messageBox(failureText(e, save), u" ZORVEK");
+  dialogs_.messageBox(failureText(e, save, edited), u" ZORVEK");
 }
 
 bool Application::keptOut() const {

@@ -213,7 +213,7 @@ class Application {
   void run(const std::function<void()>& body);
   // Drops what the failed event wrote and tells the user why.
   void failed(const std::exception& e);
-  static Text failureText(const std::exception& e, bool save);
+  static Text failureText(const std::exception& e, bool save, bool edited);
   // Shows the messages the start held back, once its event has ended.
   void tellHeld();
 

@@ -48,13 +48,24 @@ class FormatRuns {
   size_t runCount() const { return before_.size() + after_.size(); }
   // The memory the runs take, room to grow included.
   size_t capacityBytes() const { return (before_.capacity() + after_.capacity()) * sizeof(Run); }
+  // The runs its memory has room for, on both sides of the cursor.
+  size_t heldRuns() const { return before_.capacity() + after_.capacity(); }
   int64_t runEnd(size_t i) const { return i + 1 < runCount() ? run(i + 1).start : size_; }
   // The index of the run holding pos (0 <= pos < size()).
   size_t runIndexAt(int64_t pos) const;
 
+  // Emptied. The memory of a few runs stays for the next text; that of many
+  // (a long result coloured hit by hit) goes, so that a box emptied or
+  // given a plain text holds no more than it shows.
   void clear() {
-    before_.clear();
-    after_.clear();
+    constexpr size_t kKeptRuns = 4096;
+    if (before_.capacity() + after_.capacity() > kKeptRuns) {
+      std::vector<Run>().swap(before_);
+      std::vector<Run>().swap(after_);
+    } else {
+      before_.clear();
+      after_.clear();
+    }
     size_ = 0;
   }
   void assign(int64_t count, const CharFormat& f) {

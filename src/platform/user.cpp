@@ -211,7 +211,8 @@ bool User::click(Control& c, int64_t caret) {
 }
 
 bool User::pressButton(Control& c, int keyCode) {
-  if (!reachable(c)) return false;
+  float x = 0, y = 0;
+  if (!reachable(c, &x, &y)) return false;
   return app_.event([&] {
     takeFocus(c);
     if (keyCode) {
@@ -223,7 +224,14 @@ bool User::pressButton(Control& c, int keyCode) {
       if (c.KeyUp) c.KeyUp(code, 0);
     }
     // A key handler that hid or disabled the button took the press away.
-    if (c.reachable()) Control::run(c.Click);
+    if (!c.reachable()) return;
+    if (c.Click || !(c.MouseDown || c.MouseUp)) {
+      Control::run(c.Click);
+      return;
+    }
+    // A button that answers the mouse alone is pressed as by its left button.
+    if (c.MouseDown) c.MouseDown(1, 0, x, y);
+    if (c.MouseUp && c.reachable()) c.MouseUp(1, 0, x, y);
   });
 }
 

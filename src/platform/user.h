@@ -43,7 +43,9 @@ class User {
   bool click(Control& c, int64_t caret = -1);
   // A button pressed from the keyboard: Space or Return on the focused
   // button (KeyDown, KeyPress and KeyUp of the key run first), or its access
-  // key (`keyCode` 0). The focus moves to it, then Click; no mouse event runs.
+  // key (`keyCode` 0). The focus moves to it, then Click; no mouse event
+  // runs. A button with no Click that answers the mouse alone runs what a
+  // press of its left button runs: MouseDown, MouseUp.
   bool pressButton(Control& button, int keyCode = 0);
   // One click, then DblClick; a text box selects the word at the caret.
   bool doubleClick(Control& c, int64_t caret = -1);

@@ -16,7 +16,8 @@
 // other.
 //
 // While it is open, a connection whose files only grow at their right edge
-// keeps a small page cache (see kAppendCacheKiB).
+// keeps a small page cache (see kAppendCacheKiB), and one with indexes a
+// large one (kIndexedBatchCacheKiB).
 
 #include <initializer_list>
 #include <vector>

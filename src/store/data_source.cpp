@@ -161,4 +161,10 @@ void bindText(sqlite3_stmt* st, int i, const std::optional<Text>& v) {
   sqlite3_bind_text(st, i, u.data(), static_cast<int>(u.size()), SQLITE_STATIC);
 }
 
+int64_t DataSource::pageCacheBytes() const {
+  int used = 0, highest = 0;
+  if (!db_ || sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != SQLITE_OK) return 0;
+  return used;
+}
+
 }  // namespace zuvo

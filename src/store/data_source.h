@@ -32,6 +32,7 @@
 #include "platform/application.h"
 #include "platform/control.h"
 #include "platform/grid.h"
+#include "store/file_messages.h"
 #include "store/grid_cells.h"
 
 struct sqlite3;
@@ -113,8 +114,8 @@ class DataSource : public Control, public Pending, public GridSource {
   bool ensureOpen();
   // Why a save into this store is refused ("" when it can be saved): its
   // file or a file of its group could not be opened, or the folder is
-  // read-only.
-  std::string whyNoSave() const;
+  // read-only. Worded for what is refused: a save, or a gesture's own edit.
+  std::string whyNoSave(file_messages::KeptOut what = file_messages::KeptOut::Save) const;
   // Throws the refusal, naming this store's file, when a save into it would
   // be refused now; asked before every write, and by a batch before it
   // writes into tables of its own first.
@@ -125,7 +126,8 @@ class DataSource : public Control, public Pending, public GridSource {
   // Store operations that reached the database (tests count them).
   int64_t queries() const { return queries_; }
   // The check of the whole file, begun after the window has shown, has
-  // ended (sound, damaged, or given up).
+  // ended (sound, damaged, or given up); one that could not read the whole
+  // file (short of memory) has not.
   bool fileChecked() const;
 
   // Opens the file (creating and seeding it when missing) and stands on the
@@ -138,6 +140,10 @@ class DataSource : public Control, public Pending, public GridSource {
   void rollback() override;
   void beginEvent() override;
   bool keptOut() const override;
+
+  // The memory the page caches of this store's connection take now (the
+  // files of its group share the connection).
+  int64_t pageCacheBytes() const;
 
   // GridSource: the whole table in stored order.
   int64_t gridRows() override;
@@ -200,6 +206,9 @@ class DataSource : public Control, public Pending, public GridSource {
   void awaitCheck();
   // Takes what the file's check found; true when it found damage not yet known.
   bool takeCheckResult();
+  // Forgets a check that could not read the whole file: the next event or
+  // save begins it again.
+  void takeCheckFailure();
   std::string tableRef() const;
   static std::string selectList(const TableSchema& s, const std::string& from);
   int fieldIndex(const std::string& name) const;

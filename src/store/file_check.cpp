@@ -6,16 +6,21 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/window.h"
 #include "store/data_source.h"
+#include "store/file_messages.h"
 #include "store/store_connection.h"
 
 namespace zuvo {
@@ -69,6 +74,10 @@ GivingWay::GivingWay(CheckGate& gate, sqlite3* db, const std::atomic<bool>& canc
     });
   } catch (const std::system_error&) {
     // No thread to be had: the read gives way to this program's saves only.
+  } catch (...) {
+    // No memory for it: the read does not begin, and no save waits for it.
+    gate_.leave(db_);
+    throw;
   }
 }
 
@@ -113,65 +122,141 @@ int waitAsASaveWaits(void* wait, int count) {
   return 1;
 }
 
-// Runs the check until it ends on its own; "" when the file is sound or
-// could not be checked (not there, locked for good: no damage of its own).
-// `urgent` and `lockedOut` as in DataSource::FileCheck.
-std::string checkFile(const std::string& file, CheckGate& gate, const std::atomic<bool>& cancel,
-                      const std::atomic<bool>& urgent, std::atomic<int>& lockedOut) {
+// What a file's check came to.
+struct CheckEnd {
+  std::string damage;       // what SQLite found wrong in the file; "" when nothing
+  int failure = SQLITE_OK;  // what kept it from reading the whole file, SQLite's code
+  std::string failureWhy;   // ... and SQLite's words
+};
+
+// SQLite's code for a cause of the moment that kept the check from reading
+// the file (memory, the disk): a later try may not meet it.
+bool failedToRead(int rc) { return (rc & 0xff) == SQLITE_NOMEM || (rc & 0xff) == SQLITE_IOERR; }
+
+// A line of SQLite's check that tells of a page it could not read, not of
+// one it read and found wrong: the code it failed with, else SQLITE_OK. A
+// page it could not get for damage (SQLITE_CORRUPT) is damage.
+int readFailure(std::string_view line) {
+  constexpr std::string_view kUnable = "unable to get the page. error code=";
+  if (const size_t at = line.find(kUnable); at != std::string_view::npos) {
+    int rc = SQLITE_ERROR;
+    std::from_chars(line.data() + at + kUnable.size(), line.data() + line.size(), rc);
+    return isDamage(rc) ? SQLITE_OK : rc;
+  }
+  // A page of a list (the free pages, a long record's overflow) or of the
+  // pointer map it could not get, for whatever cause.
+  if (line.find("failed to get page") != std::string_view::npos ||
+      line.find("Failed to read ptrmap") != std::string_view::npos)
+    return SQLITE_ERROR;
+  return SQLITE_OK;
+}
+
+// What SQLite's check reported, each row one or more lines: the file is
+// sound ("ok"), or damaged, unless a page went unread. Then nothing it says
+// of the file holds (the pages under the one it could not get show as
+// never used): the check failed.
+CheckEnd verdict(const std::vector<std::string>& rows) {
+  if (rows.size() == 1 && rows[0] == "ok") return {};
+  for (const std::string& row : rows) {
+    std::string_view rest = row;
+    while (!rest.empty()) {
+      const size_t eol = std::min(rest.find('\n'), rest.size());
+      const std::string_view line = rest.substr(0, eol);
+      if (const int rc = readFailure(line)) return {"", rc, std::string(line)};
+      rest.remove_prefix(std::min(eol + 1, rest.size()));
+    }
+  }
+  return {rows.empty() ? "quick_check" : rows[0]};
+}
+
+// One try of the check, on a connection of its own. `gaveWay` when it gave
+// way to a save (this program's or another's) before its end.
+CheckEnd tryCheck(const std::string& file, CheckGate& gate, const std::atomic<bool>& cancel,
+                  const std::atomic<bool>& urgent, std::atomic<int>& lockedOut, bool& gaveWay) {
+  gaveWay = false;
+  // Closed however the check ends, a lack of memory included.
+  ReadConnection c;
+  sqlite3*& db = c.db;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+    const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (isDamage(rc)) return {why};
+    // Not there, or not to be read at all: no damage of its own.
+    return failedToRead(rc) ? CheckEnd{"", rc, why} : CheckEnd{};
+  }
+  // A check a save waits for waits for another program's save in turn.
+  const bool waitedFor = urgent;
+  LockWait lockWait;
+  if (waitedFor) sqlite3_busy_handler(db, waitAsASaveWaits, &lockWait);
+  TestProgress progress{file, urgent};
+  if (checkProgressForTests.load()) sqlite3_progress_handler(db, 1, testProgress, &progress);
+  std::vector<std::string> rows;
+  int rc = SQLITE_INTERRUPT;
+  if (GivingWay read(gate, db, cancel, &urgent); read.entered()) {
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        if (const auto* t = sqlite3_column_text(st, 0)) rows.emplace_back(reinterpret_cast<const char*>(t));
+    }
+    c.endRead();  // before the check leaves the gate
+  }
+  const std::string why = sqlite3_errmsg(db);
+  c.close();
+  if (rc == SQLITE_DONE) return verdict(rows);
+  if (isDamage(rc)) return {why};
+  if (failedToRead(rc)) return {"", rc, why};
+  gaveWay = (rc & 0xff) == SQLITE_INTERRUPT || isLock(rc);
+  // The save waiting for the check hears that another program keeps the
+  // file; the check goes on trying.
+  if (waitedFor && isLock(rc)) ++lockedOut;
+  return {};
+}
+
+// Runs the check until it ends on its own: damage found, or nothing where
+// the file is sound or could not be checked (not there, locked for good).
+// A try that could not read the whole file (short of memory, an I/O error)
+// is made again after a pause, unless a save waits for the check: the save
+// then hears the failure. `urgent` and `lockedOut` as in
+// DataSource::FileCheck.
+CheckEnd checkFile(const std::string& file, CheckGate& gate, const std::atomic<bool>& cancel,
+                   const std::atomic<bool>& urgent, std::atomic<int>& lockedOut) {
   using namespace std::chrono_literals;
+  // The pause after a failed try, longer after each: the lack of memory
+  // may last, and a try costs a read of the file.
+  auto pauseAfterFailure = 1s;
   while (!cancel) {
     // The check waits for the grids read ahead before it, and for the
     // checks of other files: at most one whole file is read beside the
     // window at a time, and the first keystroke's table is read first.
     // A save waiting for it lets it read at once.
     const uint64_t ticket = readTurns().take();
-    if (!readTurns().wait(ticket, cancel, &urgent)) return "";
+    if (!readTurns().wait(ticket, cancel, &urgent)) return {};
     struct Turn {
       uint64_t ticket;
       ~Turn() {
         if (ticket) readTurns().done(ticket);
       }
     } turn{ticket};
-    // Closed however the check ends, a lack of memory included.
-    ReadConnection c;
-    sqlite3*& db = c.db;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-      const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
-      return isDamage(rc) ? sqlite3_errmsg(db) : "";
+    CheckEnd end;
+    bool gaveWay = false;
+    try {
+      end = tryCheck(file, gate, cancel, urgent, lockedOut, gaveWay);
+    } catch (const std::bad_alloc&) {
+      end = {"", SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM)};
     }
-    // A check a save waits for waits for another program's save in turn.
-    const bool waitedFor = urgent;
-    LockWait lockWait;
-    if (waitedFor) sqlite3_busy_handler(db, waitAsASaveWaits, &lockWait);
-    TestProgress progress{file, urgent};
-    if (checkProgressForTests.load()) sqlite3_progress_handler(db, 1, testProgress, &progress);
-    std::vector<std::string> rows;
-    int rc = SQLITE_INTERRUPT;
-    if (GivingWay read(gate, db, cancel, &urgent); read.entered()) {
-      sqlite3_stmt* st = nullptr;
-      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-      if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-          if (const auto* t = sqlite3_column_text(st, 0)) rows.emplace_back(reinterpret_cast<const char*>(t));
-      }
-      c.endRead();  // before the check leaves the gate
-    }
-    const std::string why = sqlite3_errmsg(db);
-    c.close();
-    if (rc == SQLITE_DONE) return rows.size() == 1 && rows[0] == "ok" ? "" : rows.empty() ? "quick_check" : rows[0];
-    if (isDamage(rc)) return why;
-    if ((rc & 0xff) != SQLITE_INTERRUPT && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) return "";
-    // The save waiting for the check hears that another program keeps the
-    // file; the check goes on trying.
-    if (waitedFor && isLock(rc)) ++lockedOut;
-    // A save took the file: the check starts again once saves have paused,
-    // behind the reads asked for meanwhile.
+    if (end.failure == SQLITE_OK && !gaveWay) return end;
+    if (end.failure != SQLITE_OK && urgent) return end;
+    // The check starts again once saves have paused, or after the pause of
+    // a failed try, behind the reads asked for meanwhile.
     readTurns().done(turn.ticket);
     turn.ticket = 0;
-    for (int i = 0; i < 10 && !cancel && !urgent; ++i) std::this_thread::sleep_for(50ms);
+    const auto pause = end.failure == SQLITE_OK ? 500ms : std::chrono::milliseconds(pauseAfterFailure);
+    if (end.failure != SQLITE_OK) pauseAfterFailure = std::min(pauseAfterFailure * 2, std::chrono::seconds(32));
+    for (auto slept = 0ms; slept < pause && !cancel && !urgent; slept += 50ms) std::this_thread::sleep_for(50ms);
     if (urgent) std::this_thread::sleep_for(2ms);
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -185,7 +270,14 @@ void DataSource::startCheck() {
   FileCheck* raw = c.get();
   try {
     c->thread = std::async(std::launch::async, [file = path().string(), raw] {
-      raw->damage = checkFile(file, *raw->gate, raw->cancel, raw->urgent, raw->lockedOut);
+      try {
+        CheckEnd end = checkFile(file, *raw->gate, raw->cancel, raw->urgent, raw->lockedOut);
+        raw->damage = std::move(end.damage);
+        raw->failure = end.failure;
+        raw->failureWhy = std::move(end.failureWhy);
+      } catch (const std::bad_alloc&) {
+        raw->failure = SQLITE_NOMEM;
+      }
       raw->done = true;
     });
   } catch (const std::system_error&) {
@@ -200,24 +292,44 @@ void DataSource::startCheck() {
 // program's lock that keeps the check out keeps the save out too.
 void DataSource::awaitCheck() {
   if (!db_) return;
+  takeCheckFailure();
   if (!checkStarted_) startCheck();
   // Nothing is written into a file left unchecked: a save that finds no
   // thread to check it on is short of memory.
   if (!checkStarted_) throw std::bad_alloc();
-  if (!check_ || check_->done) return;
-  const int lockedOut = check_->lockedOut;
-  const auto since = std::chrono::steady_clock::now();
-  check_->urgent = true;
-  readTurns().wake();
-  while (check_->thread.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
-    if (check_->lockedOut != lockedOut) inUse(true);
-    window().app().waiting(since);  // the window shows it waits
+  if (check_ && !check_->done) {
+    const int lockedOut = check_->lockedOut;
+    const auto since = std::chrono::steady_clock::now();
+    check_->urgent = true;
+    readTurns().wake();
+    while (check_->thread.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) {
+      if (check_->lockedOut != lockedOut) inUse(true);
+      window().app().waiting(since);  // the window shows it waits
+    }
+  }
+  // The check could not read the file: the save is refused for what kept
+  // it (a lack of memory, an I/O error), and the next save checks again.
+  if (check_ && check_->failure != SQLITE_OK) {
+    const std::string message = file_messages::failed(path(), check_->failure, check_->failureWhy, keptOutOf(window().app(), true));
+    takeCheckFailure();
+    throw StoreError(message, *this);
   }
 }
 
-bool DataSource::fileChecked() const { return checkStarted_ && (!check_ || check_->done); }
+bool DataSource::fileChecked() const {
+  return checkStarted_ && (!check_ || (check_->done && check_->failure == SQLITE_OK));
+}
+
+// A check that ended without reading the whole file is begun again by the
+// next event or save.
+void DataSource::takeCheckFailure() {
+  if (!check_ || !check_->done || check_->failure == SQLITE_OK) return;
+  check_.reset();
+  checkStarted_ = false;
+}
 
 bool DataSource::takeCheckResult() {
+  takeCheckFailure();
   if (!check_ || !check_->done) return false;
   const std::string damage = check_->damage;
   check_.reset();

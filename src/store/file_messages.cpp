@@ -45,18 +45,27 @@ Trouble troubleOf(int rc) {
 bool isDamageCode(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 const char* const kKept = "没有存入任何内容，输入的内容都还在。";
+// A gesture's own edit goes back with its failed save: typed again later.
+const char* const kEditLost = "刚才的修改没有存入，";
 
 }  // namespace
 
 std::string detail(const std::string& own) { return own.empty() ? std::string() : "（" + own + "）"; }
 
-std::string failed(const std::filesystem::path& file, int rc, const std::string& own, bool saving) {
+std::string failed(const std::filesystem::path& file, int rc, const std::string& own, KeptOut what) {
   if (isDamageCode(rc)) return damaged(file, own);
   const Trouble t = troubleOf(rc);
   const std::string name = file.string();
+  const bool saving = what != KeptOut::Read;
+  const bool edit = what == KeptOut::Edit;
   if (!*t.what) {
+    if (edit) return "数据文件无法保存：" + name + "\r\n" + kEditLost + "请稍后再输入一次。" + detail(own);
     return saving ? "数据文件无法保存：" + name + "\r\n" + kKept + "请稍后再保存一次。" + detail(own)
                   : "数据文件无法读取：" + name + "\r\n这一步没有完成，请稍后再试。" + detail(own);
+  }
+  if (edit) {
+    const char* then = t.restart ? "后重新启动本程序，再输入一次。" : "后再输入一次。";
+    return std::string(t.what) + "，无法保存：" + name + "\r\n" + kEditLost + t.remedy + then + detail(own);
   }
   const std::string then = t.restart ? "后重新启动本程序。" : saving ? "后再保存一次。" : "后再试。";
   if (!saving) return std::string(t.what) + "，这一步没有完成：" + name + "\r\n" + t.remedy + then + detail(own);
@@ -98,7 +107,9 @@ std::string foreignJournal() {
          "请关闭另一个程序，然后重新启动本程序。";
 }
 
-std::string saveRefused(const std::filesystem::path& file, const std::string& why) {
+std::string saveRefused(const std::filesystem::path& file, const std::string& why, KeptOut what) {
+  if (what == KeptOut::Edit)
+    return "无法保存：" + file.string() + "\r\n" + why + "\r\n" + kEditLost + "问题解决后可以再输入一次。";
   return "无法保存：" + file.string() + "\r\n" + why + "\r\n" + kKept;
 }
 
@@ -141,9 +152,10 @@ std::string folderReadOnlyAtOpen(const std::filesystem::path& dir) {
          "请让这个文件夹可以写入（或给本程序写入它的权限）。";
 }
 
-std::string folderReadOnly(const std::filesystem::path& dir, bool restart) {
-  return "数据文件夹是只读的：" + dir.string() + "\r\n请让这个文件夹可以写入（或给本程序写入它的权限），" +
-         (restart ? "然后重新启动本程序。" : "然后再保存一次。");
+std::string folderReadOnly(const std::filesystem::path& dir, bool restart, KeptOut what) {
+  const std::string ask = "数据文件夹是只读的：" + dir.string() + "\r\n请让这个文件夹可以写入（或给本程序写入它的权限）";
+  if (restart) return ask + "，然后重新启动本程序。";
+  return what == KeptOut::Edit ? ask + "。" : ask + "，然后再保存一次。";
 }
 
 bool toldInChinese(const std::string& text) {

@@ -12,10 +12,20 @@ namespace zuvo::file_messages {
 // SQLite's (or the system's) own words as a detail: "（…）", or "" for none.
 std::string detail(const std::string& own);
 
+// What a failure kept out: a read, a save, or the save of a change the
+// gesture itself made. A failed save puts its window back as it was before
+// the gesture: a save button's boxes still hold what the user typed, while
+// a letter typed into a bound box (the word and verb views) goes back with
+// it, to be typed again.
+enum class KeptOut {
+  Read,
+  Save,
+  Edit,
+};
+
 // An operation on the file failed with SQLite's result code `rc` (primary or
-// extended). `saving`: the failure ends a save, whose window is put back as
-// it was, so what the user typed is still there.
-std::string failed(const std::filesystem::path& file, int rc, const std::string& own, bool saving);
+// extended), ending `what`.
+std::string failed(const std::filesystem::path& file, int rc, const std::string& own, KeptOut what);
 
 // The file is damaged (SQLite met a bad page, or it is not a database, or
 // the check of the whole file found something wrong): nothing is written
@@ -36,9 +46,9 @@ std::string foreignJournal();
 // into it is refused.
 std::string openFailureReason(int rc, const std::string& why);
 
-// A save refused before anything was written, for `why` (one of the
-// reasons below, or openFailureReason's).
-std::string saveRefused(const std::filesystem::path& file, const std::string& why);
+// A save (or an edit, `what`) refused before anything was written, for
+// `why` (one of the reasons below, or openFailureReason's).
+std::string saveRefused(const std::filesystem::path& file, const std::string& why, KeptOut what);
 std::string notOpen();
 std::string knownDamaged(const std::string& own);
 std::string partnerNotOpen(const std::filesystem::path& partner);
@@ -48,18 +58,11 @@ std::string fileReadOnly();
 std::string folderReadOnlyAtOpen(const std::filesystem::path& dir);
 // A save refused while the data folder takes no new file. `restart`: the
 // store could not open its file for writing, and opens it again only at the
-// next start; else the same save goes in once the folder is writable.
-std::string folderReadOnly(const std::filesystem::path& dir, bool restart);
+// next start; else the same save goes in once the folder is writable (an
+// edit's refusal says itself that it is typed again).
+std::string folderReadOnly(const std::filesystem::path& dir, bool restart, KeptOut what = KeptOut::Save);
 
-// Another program keeps `files` locked past the wait: what was kept out.
-enum class KeptOut {
-  Read,
-  // A save; what the user typed for it stays in its boxes.
-  Save,
-  // The save of a change the gesture itself typed into a bound box (the
-  // word and verb views): it goes back with the failed gesture.
-  Edit,
-};
+// Another program keeps `files` locked past the wait.
 std::string inUse(const std::string& files, KeptOut what);
 
 // The store's own words are Chinese; SQLite's and the system's are not.

@@ -21,6 +21,7 @@ int systemAdvise(void* at, size_t bytes) {
 }
 
 std::atomic<GridArena::Advise> adviseHook{nullptr};
+std::atomic<size_t> mappedNow{0};
 
 // Where blocks begin in a chunk: a cache line apart, so that two columns
 // searched on two threads never share one.
@@ -57,8 +58,13 @@ char* mapAligned(size_t bytes) {
 
 GridArena::Advise GridArena::setAdvise(Advise advise) { return adviseHook.exchange(advise); }
 
+size_t GridArena::mappedInProcess() { return mappedNow.load(std::memory_order_relaxed); }
+
 GridArena::~GridArena() {
-  for (const auto& [at, chunk] : chunks_) ::munmap(reinterpret_cast<void*>(at), chunk.size);
+  for (const auto& [at, chunk] : chunks_) {
+    ::munmap(reinterpret_cast<void*>(at), chunk.size);
+    mappedNow.fetch_sub(chunk.size, std::memory_order_relaxed);
+  }
 }
 
 uintptr_t GridArena::newChunk(size_t atLeast) {
@@ -74,6 +80,7 @@ uintptr_t GridArena::newChunk(size_t atLeast) {
     throw;
   }
   nextChunk_ = std::min(nextChunk_ * 2, kLargestChunk);
+  mappedNow.fetch_add(size, std::memory_order_relaxed);
   Chunk& c = *noted;
   c.size = size;
   // Refused advice leaves ordinary pages: nothing else changes.
@@ -147,6 +154,7 @@ void GridArena::unmap(std::map<uintptr_t, Chunk>::iterator it) {
   std::erase_if(given_, [&](const auto& g) { return g.second >= begin && g.second < end; });
   if (it->first == current_) current_ = 0;
   ::munmap(reinterpret_cast<void*>(it->first), it->second.size);
+  mappedNow.fetch_sub(it->second.size, std::memory_order_relaxed);
   chunks_.erase(it);
 }
 

@@ -59,6 +59,9 @@ class GridArena {
   // What is allocated from now on comes from the heap.
   void seal() { sealed_.store(true, std::memory_order_relaxed); }
 
+  // Bytes mapped now by every arena of the process.
+  static size_t mappedInProcess();
+
   // Chunks mapped now, their bytes, and how many took the advice.
   size_t chunks() const;
   size_t mappedBytes() const;

@@ -323,12 +323,22 @@ void GridMirrorCells::append(TextView v) {
 
 namespace {
 
-// Cell `i` of text `t` ending at `ends` replaced by `v`.
+// Cell `i` of text `t` ending at `ends` replaced by `v`. A text that
+// outgrows its room takes a sixteenth more than it needs, not twice its
+// size: a column is a few hundred KB, and edits spread over a large table
+// would otherwise double every block they reach.
 template <class String, class View>
 void replaceIn(String& t, GridCellEnds& ends, size_t i, View v) {
   const size_t start = i ? ends[i - 1] : 0;
   const size_t old = ends[i] - start;
-  t.replace(start, old, v);
+  if (const size_t size = t.size() - old + v.size(); size > t.capacity()) {
+    String grown(t.get_allocator());
+    grown.reserve(size + size / 16);
+    grown.append(t, 0, start).append(v.data(), v.size()).append(t, start + old);
+    t.swap(grown);
+  } else {
+    t.replace(start, old, v);
+  }
   ends.shift(i, old, v.size());
 }
 

@@ -68,6 +68,8 @@ class GridCellEnds {
     wide_ = false;
   }
   void reserve(size_t n) { wide_ ? w_.reserve(n) : n_.reserve(n); }
+  // The memory its ends take, room included.
+  size_t heldBytes() const { return n_.capacity() * sizeof(uint32_t) + w_.capacity() * sizeof(uint64_t); }
   // Room for `n` ends, its memory written once now.
   void touch(size_t n);
   // Ends from `first` on moved by `grown` minus `shrunk`.
@@ -154,6 +156,10 @@ class GridMirrorCells {
   bool counted() const { return counted_; }
   // True while where cells end is kept in 64 bits.
   bool wideEnds() const { return (compact_ && widened_ ? wideEnds_ : ends_).wide(); }
+  // The memory the column takes, room included, in both forms.
+  size_t heldBytes() const {
+    return bytes_.capacity() + text_.capacity() * sizeof(char16_t) + ends_.heldBytes() + wideEnds_.heldBytes();
+  }
 
  private:
   void widen() const;  // fills the UTF-16 form of a compact column

@@ -150,6 +150,7 @@ int DataSource::readGrid(sqlite3_stmt* st, size_t cols, GridRead& out, const std
     if (started && out.rowids.empty()) started->store(true);
     if (inBlock == kGridBlock) {
       if (cancel && cancel->load(std::memory_order_relaxed)) return SQLITE_INTERRUPT;
+      if (const auto hook = cancel ? readAheadBlockForTests.load(std::memory_order_relaxed) : nullptr) hook();
       handOver(std::move(block));
       block = nextBlock();
       inBlock = 0;
@@ -227,6 +228,7 @@ std::optional<Read> readRows(sqlite3_stmt* st, size_t cols, std::vector<Block> r
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     if (inBlock == blockRows) {
       if (cancel && cancel->load(std::memory_order_relaxed)) return std::nullopt;
+      if (const auto hook = cancel ? readAheadBlockForTests.load(std::memory_order_relaxed) : nullptr) hook();
       endBlock();
       startBlock();
       inBlock = 0;
@@ -563,24 +565,30 @@ void DataSource::startPreload() {
           readTurns().done(ticket);
         }
       } turn{*raw, ticket};
-      ReadConnection c;
-      if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-        return out;
-      sqlite3_busy_timeout(c.db, 2000);
-      if (GivingWay reading(*gate, c.db, raw->cancel); reading.entered()) {
-        bool gaveWay = false;
-        out = readAheadInParts<GridRead, GridBlock>(c.db, file, table, select, cols, *gate, raw->cancel,
-                                                    raw->reading, kGridBlock, gaveWay);
-        sqlite3_stmt* st = nullptr;
-        if (!out && !gaveWay && !raw->cancel &&
-            sqlite3_prepare_v2(c.db, (select + " ORDER BY rowid").c_str(), -1, &st, nullptr) == SQLITE_OK) {
-          GridRead read;
-          read.rowids.reserve(rowsAtMost(c.db, "main", table));
-          if (readGrid(st, cols, read, &raw->cancel, &raw->reading) == SQLITE_DONE) out = std::move(read);
+      // A read ahead that fails (short of memory, say) leaves the table to
+      // its first use, which reads it afresh.
+      try {
+        ReadConnection c;
+        if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+          return out;
+        sqlite3_busy_timeout(c.db, 2000);
+        if (GivingWay reading(*gate, c.db, raw->cancel); reading.entered()) {
+          bool gaveWay = false;
+          out = readAheadInParts<GridRead, GridBlock>(c.db, file, table, select, cols, *gate, raw->cancel,
+                                                      raw->reading, kGridBlock, gaveWay);
+          sqlite3_stmt* st = nullptr;
+          if (!out && !gaveWay && !raw->cancel &&
+              sqlite3_prepare_v2(c.db, (select + " ORDER BY rowid").c_str(), -1, &st, nullptr) == SQLITE_OK) {
+            GridRead read;
+            read.rowids.reserve(rowsAtMost(c.db, "main", table));
+            if (readGrid(st, cols, read, &raw->cancel, &raw->reading) == SQLITE_DONE) out = std::move(read);
+          }
+          c.endRead();  // before the read leaves the gate
         }
-        c.endRead();  // before the read leaves the gate
+        return out;
+      } catch (const std::exception&) {
+        return std::nullopt;
       }
-      return out;
     });
   } catch (const std::exception&) {
     // No thread or memory to read ahead on: the first use reads the table.

@@ -326,6 +326,7 @@ bool DataSource::commit() {
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
     // A commit that failed may have ended the transaction already.
     conn_->inTransaction = !sqlite3_get_autocommit(db_);
+    conn_->commitFailed = conn_->grouped();
     fail(sqlite3_errmsg(db_));
   }
   conn_->inTransaction = false;
@@ -344,8 +345,11 @@ void DataSource::rollback() {
   checkedCounter_.reset();
   if (conn_->inTransaction) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   conn_->inTransaction = false;
-  conn_->gate->saving(false);
   conn_->endRead();
+  // A commit cut off part way leaves nothing behind in the folder; the
+  // checks of the files stay out meanwhile.
+  if (conn_->commitFailed) conn_->removeStraySuperJournals();
+  conn_->gate->saving(false);
   // Rows held by any store of the connection belonged to the transaction.
   for (DataSource* m : conn_->members) m->dropHeld();
   if (window().app().eventSaving()) {

@@ -12,6 +12,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -60,6 +61,7 @@ bool heldByAnother(const std::filesystem::path& file, bool write) {
   return held;
 }
 
+
 // The connections of this thread's events with a read transaction open: a
 // save ends the others' before it waits for anything.
 std::vector<StoreConnection*>& openReads() {
@@ -68,6 +70,15 @@ std::vector<StoreConnection*>& openReads() {
 }
 
 }  // namespace
+
+// What a failure in the current event keeps out: a read, a save, or the
+// save of a change the gesture itself typed into a bound box, which goes
+// back with the failed gesture.
+file_messages::KeptOut keptOutOf(const Application& app, bool saving) {
+  using file_messages::KeptOut;
+  if (!saving) return KeptOut::Read;
+  return app.eventEditedField() ? KeptOut::Edit : KeptOut::Save;
+}
 
 bool LockWait::over(int count) {
   const auto now = std::chrono::steady_clock::now();
@@ -137,13 +148,13 @@ void StoreConnection::endOtherReads(const void* app) {
 }
 
 std::string batchCachePragmas(const std::vector<std::pair<const TableSchema*, std::string>>& files, bool batch) {
+  bool indexed = false;
   for (const auto& [table, schema] : files)
     for (const auto& ix : table->indexes)
-      if (ix != "ID" || table->fields.empty() || table->fields[0] != "ID") return {};
+      if (ix != "ID" || table->fields.empty() || table->fields[0] != "ID") indexed = true;
+  const int64_t kib = !batch ? kPageCacheKiB : indexed ? kIndexedBatchCacheKiB : kAppendCacheKiB;
   std::string sql;
-  for (const auto& [table, schema] : files)
-    sql += "PRAGMA " + sqlName(schema) + ".cache_size=" + std::to_string(-(batch ? kAppendCacheKiB : kPageCacheKiB)) +
-           ";";
+  for (const auto& [table, schema] : files) sql += "PRAGMA " + sqlName(schema) + ".cache_size=" + std::to_string(-kib) + ";";
   return sql;
 }
 
@@ -192,6 +203,8 @@ void StoreConnection::openAll() {
     }
   }
   for (DataSource* m : members) m->versionUnchecked_ = true;  // takes the file's change counter as it stands
+  // What a save cut off by a full disk left, in this run or an earlier one.
+  removeStraySuperJournals();
 }
 
 void StoreConnection::closeAll(const std::string& why) {
@@ -316,9 +329,7 @@ std::string DataSource::damageMessage(const std::string& why) const {
 }
 
 std::string DataSource::inUseMessage(bool saving, const std::string& files) const {
-  using file_messages::KeptOut;
-  if (!saving) return file_messages::inUse(files, KeptOut::Read);
-  return file_messages::inUse(files, window().app().eventEditedField() ? KeptOut::Edit : KeptOut::Save);
+  return file_messages::inUse(files, keptOutOf(window().app(), saving));
 }
 
 // SQLite tells only that one of the files of a group is locked. Each is
@@ -355,7 +366,7 @@ void DataSource::fail(const std::string& what) {
   if (isDamage(rc)) damaged(what);
   if (isLock(rc)) inUse(conn_->inTransaction);
   const bool saving = conn_->inTransaction || window().app().eventSaving();
-  throw StoreError(file_messages::failed(path(), rc, what, saving), *this);
+  throw StoreError(file_messages::failed(path(), rc, what, keptOutOf(window().app(), saving)), *this, rc);
 }
 
 // Told once; a later failure of the same file drops its event's work
@@ -369,7 +380,7 @@ void DataSource::damaged(const std::string& why) {
 // A store that failed while loading (a damaged page under its first
 // record) is reported like one that failed to open; the window opens with
 // the others. The failure may be a partner's, met by a Change handler that
-// follows this store.
+// follows this store. A lack of memory is no fault of the file.
 void DataSource::windowLoaded() {
   conn_->openAll();
   if (!db_ && conn_->keptOut) return;  // opened, and told, at its first use
@@ -382,14 +393,24 @@ void DataSource::windowLoaded() {
       // The file stays open: a later event reads it once it is free.
       window().app().msgBox(fromUtf8(e.what()), kTitle);
       return;
+    } catch (const std::bad_alloc&) {
+      // Short of memory, as below: the file is sound and stays open.
+      window().app().msgBox(fromUtf8(file_messages::failed(path(), SQLITE_NOMEM, "", file_messages::KeptOut::Read)), kTitle);
+      return;
     } catch (const StoreError& e) {
+      // Short of memory: the file stays open, and its next use reads it
+      // afresh.
+      if ((e.code & 0xff) == SQLITE_NOMEM) {
+        window().app().msgBox(fromUtf8(e.what()), kTitle);
+        return;
+      }
       e.store->closeFailed(e.what());
       window().app().msgBox(fromUtf8(e.what()), kTitle);
     } catch (const std::exception& e) {
       const std::string told = file_messages::toldInChinese(e.what())
                                    ? e.what()
                                    : file_messages::failed(path(), db_ ? sqlite3_extended_errcode(db_) : SQLITE_OK,
-                                                           e.what(), false);
+                                                           e.what(), file_messages::KeptOut::Read);
       closeFailed(file_messages::openFailureReason(SQLITE_OK, told));
       window().app().msgBox(fromUtf8(told), kTitle);
     }
@@ -540,7 +561,7 @@ void DataSource::closeFailed(const std::string& what) {
   alias_.clear();
 }
 
-std::string DataSource::whyNoSave() const {
+std::string DataSource::whyNoSave(file_messages::KeptOut what) const {
   if (!openError_.empty()) return openError_;
   if (!db_) return file_messages::notOpen();
   if (!damage_.empty()) return file_messages::knownDamaged(damage_);
@@ -550,7 +571,7 @@ std::string DataSource::whyNoSave() const {
     if (!m->damage_.empty()) return file_messages::partnerDamaged(m->path());
   }
   // A file opened for reading only stays so until the next start.
-  if (folderReadOnly_) return file_messages::folderReadOnly(window().app().dataDir(), fileReadOnly_);
+  if (folderReadOnly_) return file_messages::folderReadOnly(window().app().dataDir(), fileReadOnly_, what);
   if (fileReadOnly_) return file_messages::fileReadOnly();
   return {};
 }
@@ -559,8 +580,9 @@ std::string DataSource::whyNoSave() const {
 // folder found read-only may take files by now: the save then goes in.
 void DataSource::refuseUnlessSavable() {
   if (folderReadOnly_ && folderWritable(window().app().dataDir())) folderReadOnly_ = false;
-  if (const std::string why = whyNoSave(); !why.empty())
-    throw std::runtime_error(file_messages::saveRefused(path(), why));
+  const file_messages::KeptOut what = keptOutOf(window().app(), true);
+  if (const std::string why = whyNoSave(what); !why.empty())
+    throw std::runtime_error(file_messages::saveRefused(path(), why, what));
 }
 
 }  // namespace zuvo

@@ -29,21 +29,33 @@
 
 namespace zuvo {
 
-// The page cache of each file of a store, in KiB.
-inline constexpr int64_t kPageCacheKiB = 65536;
+// What a failure in the current event keeps out: a read, a save, or the
+// save of a change the gesture itself typed into a bound box, which goes
+// back with the failed gesture.
+file_messages::KeptOut keptOutOf(const Application& app, bool saving);
+
+// The page cache of each file of a store, in KiB: room for the index
+// pages every lookup goes down through and the pages read lately. The rest
+// of a large file is read again from the system's file cache when it is
+// needed; a cache as large as the file would grow with every record the
+// user reaches, to tens of MB a file at a million sentence pairs.
+inline constexpr int64_t kPageCacheKiB = 2048;
+// The page cache, in KiB, of the files of a connection while a batch
+// transaction is open, when one of their tables has an index beside its
+// row number: rows go in all over an index, and a batch over them reads as
+// it writes. Every day's cache comes back when the batch ends.
+inline constexpr int64_t kIndexedBatchCacheKiB = 65536;
 // The page cache, in KiB, of the files of a connection while a batch
 // transaction is open, when none of their tables has an index beside its
 // row number: the batch's rows then go in at the right edge of one b-tree
 // per file, and a small cache holds every page it touches again. The pages
 // it has filled go to the file as the cache needs room, rather than piling
 // up in memory for the commit to write at once (which costs more time and
-// memory, and saves no read). Files with indexes keep their cache: rows go
-// in all over an index, and a batch over them reads as it writes.
+// memory, and saves no read).
 inline constexpr int64_t kAppendCacheKiB = 2048;
 // The statements that set the page caches of a connection's files, each
 // table with the name its file has in the connection, for a batch
-// transaction (`batch`) or back to every day's; "" when a batch leaves
-// them as they are.
+// transaction (`batch`) or back to every day's.
 std::string batchCachePragmas(const std::vector<std::pair<const TableSchema*, std::string>>& files, bool batch);
 
 // --- prepared statements, kept per SQL text ------------------------------------
@@ -79,8 +91,10 @@ class DataSource::Statements {
 // A store's file failed under an operation (a damaged page, a full disk,
 // a lock held too long); names the store whose file it was.
 struct StoreError : std::runtime_error {
-  StoreError(const std::string& what, DataSource& store) : std::runtime_error(what), store(&store) {}
+  StoreError(const std::string& what, DataSource& store, int code = SQLITE_OK)
+      : std::runtime_error(what), store(&store), code(code) {}
   DataSource* store;
+  int code;  // SQLite's, where it told the failure
 };
 
 // SQLite's word that a file is damaged (a page that is not what it should
@@ -134,6 +148,10 @@ struct LockWait {
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
 inline std::atomic<void (*)(const char* file, const std::atomic<bool>& waitedFor)> checkProgressForTests{nullptr};
+// Lets a test make a read ahead fail part way, as a lack of memory makes
+// it: called on a reading thread at every block a read ahead fills. Unset
+// in the program.
+inline std::atomic<void (*)()> readAheadBlockForTests{nullptr};
 
 // Where the checks of a connection's files (on threads of their own) meet
 // its saves. A commit into a file with a rollback journal waits for every
@@ -251,6 +269,11 @@ struct DataSource::FileCheck {
   // Tries of an urgent check that another program's lock kept from reading.
   std::atomic<int> lockedOut{0};
   std::string damage;  // what the check found wrong; read once `done` holds
+  // What kept a check a save waited for from reading the whole file (a
+  // lack of memory, an I/O error): SQLite's code and words. The check is
+  // begun again later.
+  int failure = SQLITE_OK;
+  std::string failureWhy;
   std::future<void> thread;
   ~FileCheck();
 };
@@ -323,6 +346,12 @@ class StoreConnection {
   // Closes every file: each store of the connection forgets it, with `why`.
   void closeAll(const std::string& why);
   int attached = 0;  // files attached beside the main one
+  // A commit of the group's files failed part way: SQLite may have left its
+  // super-journal beside them.
+  bool commitFailed = false;
+  // Removes the super-journals of the group's files that no journal names
+  // any more, once no program saves into the files (super_journals.cpp).
+  void removeStraySuperJournals();
   int64_t transactions = 0;  // write transactions begun
   std::shared_ptr<CheckGate> gate = std::make_shared<CheckGate>();
   std::vector<DataSource*> members;

@@ -137,7 +137,8 @@ Frm计量换算::Frm计量换算(Application& app) : Window(app, "Frm计量换�
   Command2.Click = [this] { Command2_Click(); };
   Command8.Click = [this] { Command8_Click(); };
   Command18.Click = [this] { Command18_Click(); };
-  // Command7 "说明(&S)" is enabled and does nothing.
+  // Command7 "说明(&S)" is enabled and does nothing: no Tab stops at it.
+  Command7.TabStop = false;
 }
 
 void Frm计量换算::bindCategory(int k) {

@@ -32,7 +32,8 @@ struct Screen {
   void (*open)(ScreenDesktopTest&);
   std::vector<std::string> stops;
   // Shown and enabled, yet no stop: taken out of the order by the window's
-  // own handler, or handing the focus on as it comes.
+  // own handler, handing the focus on as it comes, a box used as a label, or
+  // a button that does nothing.
   std::set<std::string> noStops = {};
 };
 
@@ -96,15 +97,20 @@ inline Stops cat(std::initializer_list<Stops> runs) {
 inline const Stops kMainRows = {"RichTextBox16", "Command19", "Command17", "Command1",  "Command24",
                                 "Command27",     "Command12", "Command3",  "Command23", "Command25"};
 inline const Stops kBottomRows = {"Command10A", "Command21", "Command20", "Command11"};
-// The place window's details and its letter rows.
-inline const Stops kPlaceDetails = {"Text42", "Text43", "Text32", "Text46", "Text33", "Text34",
-                                    "Text35", "Text36", "Text44", "Text45", "Text37", "Text38",
-                                    "Text28", "Text29", "Text30", "Text31", "Text39", "Text40"};
-inline const Stops kLetterRows = {"CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF",
-                                  "CommandG", "CommandH", "CommandI", "Command28", "CommandJ", "CommandK",
-                                  "CommandL", "CommandM", "CommandN", "CommandO", "CommandP", "CommandQ",
-                                  "CommandR", "Command49", "CommandS", "CommandT", "CommandU", "CommandV",
-                                  "CommandW", "CommandX", "CommandY", "CommandZ", "Command33", "Command27"};
+// The place window's details and the buttons of its letter rows.
+inline const Stops kPlaceDetails = {"Text43", "Text46", "Text34", "Text36", "Text45",
+                                    "Text38", "Text29", "Text31", "Text40"};
+inline const Stops kLetterRows = {"Command28", "Command33", "Command27"};
+// Shown and enabled in the place window, yet no stops: the details'
+// captions, boxes used as labels, and the letter buttons and "说明", which
+// do nothing.
+inline const std::set<std::string> kPlaceNoStops = {
+    "Text42",   "Text32",   "Text33",   "Text35",   "Text44",   "Text37",   "Text28",   "Text30",   "Text39",
+    "CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF", "CommandG", "CommandH", "CommandI",
+    "CommandJ", "CommandK", "CommandL", "CommandM", "CommandN", "CommandO", "CommandP", "CommandQ", "CommandR",
+    "CommandS", "CommandT", "CommandU", "CommandV", "CommandW", "CommandX", "CommandY", "CommandZ", "Command49"};
+// The conversion window's "说明(&S)", which does nothing.
+inline const std::set<std::string> kConversionNoStops = {"Command7"};
 
 // Every window and panel, as the user opens it.
 inline const std::vector<Screen>& screens() {
@@ -151,7 +157,8 @@ inline const std::vector<Screen>& screens() {
      {"Text102", "Text42", "Text43", "Text116", "RichTextBox13", "RichTextBox7", "Command15", "Command83",
       "Command20"}},
     {"PlaceWindow", [](ScreenDesktopTest& t) { t.press("Command3"); t.lookAt<frm世界地名>(); },
-     cat({{"DBGrid1", "DBGrid2"}, kPlaceDetails, {"Text9", "Command29", "Command40", "Command39"}, kLetterRows})},
+     cat({{"DBGrid1", "DBGrid2"}, kPlaceDetails, {"Text9", "Command29", "Command40", "Command39"}, kLetterRows}),
+     kPlaceNoStops},
     // The add buttons cover the first letters of two rows, and the entry boxes
     // stand in the detail rows.
     {"PlaceAddPanel",
@@ -162,11 +169,10 @@ inline const std::vector<Screen>& screens() {
        t.press("Command35");
      },
      {"Text13", "Text14", "Text12", "Text21",
-      "Text42", "Text64", "Text32", "Text65", "Text33", "Text57", "Text35", "Text59", "Text44", "Text61",
-      "Text37", "Text48", "Text28", "Text50", "Text30", "Text52", "Text39", "Text54",
-      "Text9", "Command29", "CommandA", "CommandB", "CommandC", "CommandD", "CommandE", "CommandF", "CommandG",
-      "CommandH", "CommandI", "Command35", "CommandN", "CommandO", "CommandP", "CommandQ", "CommandR",
-      "Command49", "CommandW", "CommandX", "CommandY", "CommandZ", "Command27"}},
+      "Text64", "Text65", "Text57", "Text59", "Text61",
+      "Text48", "Text50", "Text52", "Text54",
+      "Text9", "Command29", "Command35", "Command27"},
+     kPlaceNoStops},
     // The covers hide the name grids.
     {"PlaceModify",
      [](ScreenDesktopTest& t) {
@@ -174,7 +180,8 @@ inline const std::vector<Screen>& screens() {
        t.lookAt<frm世界地名>();
        t.press("Command28");
      },
-     cat({{"Text4", "Text27", "Text3", "Text10"}, kPlaceDetails, {"Text9", "Command29"}, kLetterRows})},
+     cat({{"Text4", "Text27", "Text3", "Text10"}, kPlaceDetails, {"Text9", "Command29"}, kLetterRows}),
+     kPlaceNoStops},
     {"PlaceSearch",
      [](ScreenDesktopTest& t) {
        t.press("Command3");
@@ -183,11 +190,12 @@ inline const std::vector<Screen>& screens() {
        t.press("Command39");
      },
      cat({{"RichTextBox1", "RichTextBox2", "RichTextBox6"}, kPlaceDetails,
-          {"Text9", "Command29", "Command40", "Command39"}, kLetterRows})},
+          {"Text9", "Command29", "Command40", "Command39"}, kLetterRows}),
+     kPlaceNoStops},
     // The input box first, then round from its row.
     {"ConversionWindow", [](ScreenDesktopTest& t) { t.press("Command12"); t.lookAt<Frm计量换算>(); },
-     {"Text1", "Text2", "Command7", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1",
-      "Command2"}},
+     {"Text1", "Text2", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1", "Command2"},
+     kConversionNoStops},
     // A category button puts its grid first and takes the input box out of
     // the order, which keeps the focus nonetheless.
     {"ConversionCategory",
@@ -196,24 +204,26 @@ inline const std::vector<Screen>& screens() {
        t.lookAt<Frm计量换算>();
        t.press("Cmd2");
      },
-     {"DBGrid2", "Text2", "Command7", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "Command2"},
-     {"Text1"}},
+     {"DBGrid2", "Text2", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "Command2"},
+     {"Text1", "Command7"}},
     {"ConversionEditBoxes",
      [](ScreenDesktopTest& t) {
        t.press("Command12");
        t.lookAt<Frm计量换算>();
        t.press("Command2");
      },
-     {"Text1", "Text2", "Command7", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1",
-      "Text3", "Text5", "Text6", "Text4", "Command2"}},
+     {"Text1", "Text2", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1",
+      "Text3", "Text5", "Text6", "Text4", "Command2"},
+     kConversionNoStops},
     {"ConversionOtherUnits",
      [](ScreenDesktopTest& t) {
        t.press("Command12");
        t.lookAt<Frm计量换算>();
        t.press("Command8");
      },
-     {"Text1", "Text2", "Command7", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1",
-      "Text13", "Command2"}},
+     {"Text1", "Text2", "Command8", "Command18", "Cmd1", "Cmd2", "Cmd3", "Cmd4", "Cmd5", "DBGrid1",
+      "Text13", "Command2"},
+     kConversionNoStops},
     {"HelpWindow", [](ScreenDesktopTest& t) { t.press("Command27"); t.lookAt<Frm说明1>(); },
      {"DBGrid1", "Command1"}},
   };

@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <sstream>
@@ -147,6 +150,42 @@ bool overrideModes(bool on) {
 }
 
 }  // namespace
+
+WriteLimit::WriteLimit(uint64_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &old_);
+  oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = old_;
+  limit.rlim_cur = bytes;
+  ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  if (!ok_) std::signal(SIGXFSZ, oldHandler_);
+}
+
+void WriteLimit::lift() {
+  if (!ok_) return;
+  ::setrlimit(RLIMIT_FSIZE, &old_);
+  std::signal(SIGXFSZ, oldHandler_);
+  ok_ = false;
+}
+
+SmallDisk::SmallDisk(std::filesystem::path at, const char* options) : at_(std::move(at)) {
+  std::filesystem::create_directories(at_);
+  ok_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (ok_) ::umount2(at_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill(const std::filesystem::path& file, uint64_t pagesFree) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  const std::string block(4096, 'x');
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  uint64_t size = 0;
+  while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) size += block.size();
+  std::fclose(f);
+  std::filesystem::resize_file(file, size > pagesFree * 4096 ? size - pagesFree * 4096 : 0);
+}
 
 ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::error_code ec;

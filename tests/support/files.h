@@ -2,7 +2,10 @@
 // Files as another program sees them: the rows of a table file read straight
 // from disk, and the bytes of the user's own files.
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -68,6 +71,41 @@ class Fifo {
 // root, whom modes do not stop, writes meanwhile without its right to write
 // past them (the files in it stay writable). ok() is false where that
 // cannot be had here.
+// Every write of this process past `bytes` into any file fails while the
+// object lives, as a device that takes no more refuses it (SQLite hears an
+// I/O error or a full disk); ok() is false where the limit cannot be set.
+class WriteLimit {
+ public:
+  explicit WriteLimit(uint64_t bytes);
+  ~WriteLimit() { lift(); }
+  WriteLimit(const WriteLimit&) = delete;
+  WriteLimit& operator=(const WriteLimit&) = delete;
+  void lift();
+  bool ok() const { return ok_; }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+  bool ok_ = false;
+};
+
+// A small file system of its own (tmpfs) mounted on a folder while the
+// object lives, where the system lets the test mount one; `fill` writes a
+// file in it until no more than `pagesFree` pages are left free.
+class SmallDisk {
+ public:
+  SmallDisk(std::filesystem::path at, const char* options);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool ok() const { return ok_; }
+  void fill(const std::filesystem::path& file, uint64_t pagesFree);
+
+ private:
+  std::filesystem::path at_;
+  bool ok_ = false;
+};
+
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::filesystem::path dir);

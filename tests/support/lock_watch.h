@@ -57,6 +57,9 @@ class LockWatch {
     std::unique_lock lock(m_);
     return met_.wait_for(lock, atMost, [] { return refused_ > 0 || woken_; }) && refused_ > 0;
   }
+  // How often a thread has looked whether a file's write lock is held
+  // (as a read's watcher of other programs' saves does), on any file.
+  static int looks() { return looks_; }
   // The platform's own layer, for a simulated other program.
   static const char* platform() { return real_ ? real_->zName : nullptr; }
 
@@ -105,7 +108,10 @@ class LockWatch {
       return rc;
     };
     methods_.xUnlock = [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); };
-    methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); };
+    methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+      ++looks_;
+      return real(f)->pMethods->xCheckReservedLock(real(f), out);
+    };
     methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); };
     methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
     methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
@@ -128,6 +134,7 @@ class LockWatch {
   static inline std::thread::id watched_{};
   static inline int refused_ = 0;
   static inline bool woken_ = false;
+  static inline std::atomic<int> looks_{0};
 };
 
 }  // namespace zuvo::testing

@@ -1,0 +1,176 @@
+// The desktop on an X display (a virtual one that the test run starts for
+// this program alone), where the window system's connection holds the input
+// the program has not taken yet: a key typed while a save waits for another
+// program's lock, before the busy sign shows, reaches the input box as soon
+// as the wait ends, with no further input to fetch it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "app/FrmLexaro.h"
+#include "desktop/box_view.h"
+#include "desktop/busy_input.h"
+#include "support/desktop_support.h"
+
+namespace zuvo::desktop {
+namespace {
+
+using zuvo::testing::DesktopTest;
+using zuvo::testing::qt;
+
+// Another client of the display, which types into a window as the user's
+// keyboard does: its key events go through the X server to the program.
+class Keyboard {
+ public:
+  Keyboard() : conn_(xcb_connect(nullptr, nullptr)) {}
+  ~Keyboard() { xcb_disconnect(conn_); }
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  bool connected() const { return !xcb_connection_has_error(conn_); }
+
+  // The key that types the Latin letter, by the display's own keymap; 0 when none does.
+  xcb_keycode_t keyFor(char letter) {
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    auto* reply = xcb_get_keyboard_mapping_reply(
+        conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+    if (!reply) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+    xcb_keycode_t found = 0;
+    for (int k = 0; k < count && !found; ++k)
+      if (syms[k * reply->keysyms_per_keycode] == static_cast<xcb_keysym_t>(letter))
+        found = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    free(reply);
+    return found;
+  }
+
+  // A key pressed and let go over the window at `stamp`, milliseconds of
+  // the display's clock.
+  void click(xcb_window_t window, xcb_keycode_t key, uint32_t stamp) {
+    for (uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+      xcb_key_press_event_t e{};
+      e.response_type = type;
+      e.detail = key;
+      e.time = stamp;
+      e.root = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+      e.event = window;
+      e.child = XCB_NONE;
+      e.same_screen = 1;
+      xcb_send_event(conn_, 0, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                     reinterpret_cast<const char*>(&e));
+    }
+    xcb_flush(conn_);
+  }
+
+ private:
+  xcb_connection_t* conn_;
+};
+
+// When the first key press reaches a widget, on the program's clock.
+class FirstKey : public QObject {
+ public:
+  explicit FirstKey(QEventLoop& loop) : loop_(loop) { clock.start(); }
+  QElapsedTimer clock;
+  std::optional<qint64> at;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && !at) {
+      at = clock.elapsed();
+      loop_.quit();
+    }
+    return false;
+  }
+
+ private:
+  QEventLoop& loop_;
+};
+
+class DesktopDisplayTest : public DesktopTest {
+ protected:
+  static void SetUpTestSuite() {
+    qt();
+    // A blinking caret repaints its box every half second, and so wakes the
+    // event loop, which then fetches whatever input the connection holds:
+    // without it, nothing but the program itself fetches a held key.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+  }
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need an X display";
+    startDesktop(dir.path());
+    main = &d->app().form<FrmLexaro>();
+    view = d->viewOf(*main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  }
+  FrmLexaro* main = nullptr;
+};
+
+// The key is typed 100 ms into the wait, well before the sign's delay is
+// over; the other program lets go as the sign shows. Once the wait has ended
+// the event loop runs as it does when the user does nothing, and the key
+// must come within 100 ms.
+TEST_F(DesktopDisplayTest, AKeyTypedDuringAWaitBeforeTheSignIsTakenAsSoonAsTheWaitEnds) {
+  Keyboard keyboard;
+  ASSERT_TRUE(keyboard.connected());
+  const xcb_keycode_t a = keyboard.keyFor('a');
+  ASSERT_NE(a, 0);
+  BoxView& input = *static_cast<BoxView*>(widget(main->RichTextBox16));
+  ASSERT_TRUE(main->RichTextBox16.hasFocus());
+  ASSERT_EQ(QApplication::focusWidget(), &input);
+  const auto window = static_cast<xcb_window_t>(view->winId());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "XHKA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  d->app().busyAfter = std::chrono::milliseconds(500);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  int signs = 0;
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    if (!on) return;
+    ++signs;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  };
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keyboard.click(window, a, BusyInput::now());
+  });
+  d->app().event([&] {
+    main->Data1.AddNew();
+    main->Data2.AddNew();
+    main->Text2.setText(u"新句子。");
+    main->Text14.setText(u"新句子。/");
+  });
+  typist.join();
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  ASSERT_EQ(signs, 1);
+
+  QEventLoop loop;
+  FirstKey key(loop);
+  input.installEventFilter(&key);
+  QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+  loop.exec();
+  input.removeEventFilter(&key);
+  ASSERT_TRUE(key.at) << "the key never came";
+  EXPECT_LE(*key.at, 100) << "the key came " << *key.at << " ms after the wait";
+  EXPECT_EQ(main->RichTextBox16.text(), u"a");
+}
+
+}  // namespace
+}  // namespace zuvo::desktop
