@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <thread>
 
@@ -51,15 +53,23 @@ void rangeQuery(benchmark::State& state, TextView input) {
     state.SkipWithError("the files' checks did not end");
     return;
   }
+  int64_t faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     app.event([&] {
       f->RichTextBox16.setText(input);
       f->RangeQueryGuard = u"0";
     });
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
     state.ResumeTiming();
     app.event([&] { f->Command17_Click(); });
+    state.PauseTiming();
+    getrusage(RUSAGE_SELF, &after);
+    faults += after.ru_minflt - before.ru_minflt;
+    state.ResumeTiming();
   }
+  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
   state.counters["result_chars"] = static_cast<double>(f->RichTextBox3.text().size());
   state.counters["result_fingerprint"] = fingerprint(f->RichTextBox3.text());
   if (!program.dialogs.messages.empty()) state.SkipWithError("the query found nothing");

@@ -988,6 +988,14 @@ TEST_F(StoreTest, AGridWhoseBlocksTakeDifferentFormsAnswersAsThePlainTexts) {
         for (const int64_t to : {from + kBlock + 3, int64_t{INT64_MAX}})
           EXPECT_EQ(grid.findAllInColumn(1, n, from, to), plainFindAll(n, from, to)) << toUtf8(n) << " from " << from;
       }
+    // The hits' cells, read with them, are the table's.
+    for (const Text& n : needles) {
+      const GridHits hits = grid.findHitsInColumn(1, n, 1, INT64_MAX, true);
+      EXPECT_EQ(hits.rows(), plainFindAll(n, 1, INT64_MAX)) << toUtf8(n);
+      for (const GridHits::Part& part : hits.parts)
+        for (size_t k = 0; k < part.rows.size(); ++k)
+          ASSERT_EQ(part.cell(k), want[static_cast<size_t>(part.rows[k])]) << toUtf8(n) << " row " << part.rows[k];
+    }
   };
   p.event([&] { ASSERT_NO_FATAL_FAILURE(expectPlain()); });
   // A cell of each block rewritten and a row added, saved through the store.
@@ -1285,6 +1293,14 @@ TEST(StoreReadAhead, ALongColumnSearchedInPartsGivesEveryHitInOrder) {
       EXPECT_EQ(got.size(), want.size()) << c.what << " from " << c.from;
       EXPECT_TRUE(got == want) << c.what << " from " << c.from;
     }
+    // Each part reads its hits' cells.
+    const GridHits hits = grid.findHitsInColumn(1, u"/clave", 5, INT64_MAX, true);
+    if (std::thread::hardware_concurrency() > 1) EXPECT_GT(hits.parts.size(), 1u);
+    int64_t read = 0;
+    for (const GridHits::Part& part : hits.parts)
+      for (size_t k = 0; k < part.rows.size(); ++k, ++read)
+        ASSERT_EQ(part.cell(k), u"句" + NumText(part.rows[k] + 1) + u"/clave") << "row " << part.rows[k];
+    EXPECT_EQ(read, static_cast<int64_t>(grid.findAllInColumn(1, u"/clave", 5).size()));
   });
 }
 

@@ -556,6 +556,37 @@ TEST(Strings, InStr) {
   EXPECT_EQ(InStr(3, u"a\r\nb", CRLF), 0);
 }
 
+// The substring searches find what memmem and the string's own find find:
+// on random texts of few letters (many candidates whose first and last byte
+// match), with the needle at the very start and end, straddling the places
+// the search steps by, and in texts shorter than a step; a UTF-16 needle
+// only at a unit's boundary, never across two units.
+TEST(Strings, SubstringSearchesFindWhatThePlainSearchesFind) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 3000; ++round) {
+    const size_t n = rng() % 80, m = 1 + rng() % 20;
+    std::string hay(n, 'a'), needle(m, 'a');
+    for (char& c : hay) c = static_cast<char>('a' + rng() % 3);
+    for (char& c : needle) c = static_cast<char>('a' + rng() % 3);
+    if (m <= n && rng() % 2) {
+      const size_t at = rng() % (n - m + 1);
+      hay.replace(at, m, needle);
+    }
+    const void* hit = memmem(hay.data(), n, needle.data(), m);
+    const size_t want = hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string::npos;
+    ASSERT_EQ(findBytes(hay.data(), n, needle.data(), m), want) << hay << " / " << needle;
+    const Text hay16(hay.begin(), hay.end()), needle16(needle.begin(), needle.end());
+    const size_t from = n ? rng() % (n + 2) : 0;
+    ASSERT_EQ(findText(hay16, needle16, from), TextView(hay16).find(needle16, from)) << hay << " / " << needle;
+  }
+  EXPECT_EQ(findBytes("abc", 3, "", 0), 0u);
+  // Bytes 00 41 stand across the units 0x4100 and 0x0041 too.
+  EXPECT_EQ(findText(u"\x4100\x0041", u"\x0041"), 1u);
+  EXPECT_EQ(findText(u"\x4100\x4100", u"\x0041"), TextView::npos);
+  EXPECT_EQ(findText(u"ab", u"b", 3), TextView::npos);
+  EXPECT_EQ(findText(u"ab", u"", 2), 2u);
+}
+
 TEST(Strings, StrComp) {
   struct Case {
     const char16_t* a;

@@ -53,24 +53,27 @@ bool FrmLexaro::isShortLatinInput() const {
 namespace {
 
 // Each row of the grid's column that contains the input, in order, with
-// one StepProgress tick for every row looked at. The column is searched
-// once for all its hits; a handler that changes the grid (a save that its
-// seek sets off) has the rows after its hit searched afresh.
+// one StepProgress tick for every row looked at; `onHit` gets the row and,
+// with `withCells`, its cell. The column is searched once for all its hits;
+// a handler that changes the grid (a save that its seek sets off) has the
+// rows after its hit searched afresh.
 template <class OnHit>
-void scanColumn(FlexGrid& grid, int64_t col, TextView input, ProgressSteps& progress, OnHit onHit) {
+void scanColumn(FlexGrid& grid, int64_t col, TextView input, ProgressSteps& progress, bool withCells, OnHit onHit) {
   const int64_t n = grid.Rows();
   int64_t r = 0;
   for (bool again = true; again && r < n;) {
     again = false;
     const uint64_t cells = grid.changes();
-    for (const int64_t hit : grid.findAllInColumn(col, input, r, n)) {
-      progress.advance(hit + 1 - r);
-      onHit(hit);
-      r = hit + 1;
-      if (grid.changes() != cells) {
-        again = true;
-        break;
+    const GridHits hits = grid.findHitsInColumn(col, input, r, n, withCells);
+    for (const GridHits::Part& part : hits.parts) {
+      for (size_t k = 0; k < part.rows.size() && !again; ++k) {
+        const int64_t hit = part.rows[k];
+        progress.advance(hit + 1 - r);
+        onHit(hit, withCells ? part.cell(k) : TextView());
+        r = hit + 1;
+        again = grid.changes() != cells;
       }
+      if (again) break;
     }
   }
   progress.advance(n - r);
@@ -88,16 +91,16 @@ void FrmLexaro::Command31_Click() {
   ProgressSteps progress(*this);
 
   // 1. sentence pairs
-  scanColumn(MSFlexGrid1, 1, input, progress, [&](int64_t r) {
+  scanColumn(MSFlexGrid1, 1, input, progress, true, [&](int64_t r, TextView cell) {
     MSFlexGrid1.Row = r;
     MSFlexGrid1.Col = 1;
-    lines.appendCell(MSFlexGrid1.TextMatrix(r, 1));
+    lines.appendCell(cell);
     Label17.BackColor = kRangeHit;
   });
   lines.appendLine(kSentenceSeparator);
 
   // 2. verbs by meaning: each matching row lists its own verb.
-  scanColumn(MSFlexGrid3, 1, input, progress, [&](int64_t r) {
+  scanColumn(MSFlexGrid3, 1, input, progress, false, [&](int64_t r, TextView) {
     progress.flush();
     MSFlexGrid3.Row = r;
     MSFlexGrid3.Col = 1;
@@ -110,7 +113,7 @@ void FrmLexaro::Command31_Click() {
   lines.appendLine(kVerbSeparator);
 
   // 3. lines of verb examples that contain the input, each once, in order
-  scanColumn(MSFlexGrid3, 2, input, progress, [&](int64_t r) {
+  scanColumn(MSFlexGrid3, 2, input, progress, false, [&](int64_t r, TextView) {
     progress.flush();
     MSFlexGrid3.Row = r;
     MSFlexGrid3.Col = 2;
@@ -128,10 +131,10 @@ void FrmLexaro::Command31_Click() {
   lines.appendLine(kExampleSeparator);
 
   // 4. word lines
-  scanColumn(MSFlexGrid2, 1, input, progress, [&](int64_t r) {
+  scanColumn(MSFlexGrid2, 1, input, progress, true, [&](int64_t r, TextView cell) {
     MSFlexGrid2.Row = r;
     MSFlexGrid2.Col = 1;
-    lines.appendCell(MSFlexGrid2.TextMatrix(r, 1));
+    lines.appendCell(cell);
     Label17.BackColor = kRangeHit;
   });
   progress.flush();

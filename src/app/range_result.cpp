@@ -83,19 +83,25 @@ void RangeResultLines::removeRepeatedLines() {
   // The lines kept so far, by hash, in a table at most half full: a slot
   // holds a line's hash and its number + 1, 0 for a free slot. The hash is
   // compared first, so a probe past another line seldom reads its text.
+  // Every hash is taken first, so that the slot of a line some way ahead
+  // is fetched from memory while the lines before it are looked up.
   struct Slot {
     size_t hash = 0;
     size_t line = 0;
   };
   const size_t slots = std::bit_ceil(std::max<size_t>(2 * lines_.size(), 16));
+  const size_t mask = slots - 1;
   std::vector<Slot> table(slots);
-  std::vector<bool> keep(lines_.size());
+  std::vector<size_t> hashes(lines_.size());
   const std::hash<TextView> hash;
+  for (size_t i = 0; i < lines_.size(); ++i) hashes[i] = hash(line(i));
+  std::vector<bool> keep(lines_.size());
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    const TextView l = line(i);
-    const size_t h = hash(l);
-    size_t s = h & (slots - 1);
-    while (table[s].line != 0 && (table[s].hash != h || line(table[s].line - 1) != l)) s = (s + 1) & (slots - 1);
+    if (i + kAhead < lines_.size()) __builtin_prefetch(&table[hashes[i + kAhead] & mask]);
+    const size_t h = hashes[i];
+    size_t s = h & mask;
+    while (table[s].line != 0 && (table[s].hash != h || line(table[s].line - 1) != line(i))) s = (s + 1) & mask;
     if (table[s].line != 0) continue;
     table[s] = {h, i + 1};
     keep[i] = true;

@@ -39,11 +39,35 @@ int64_t GridSource::gridFind(int64_t col, TextView what, int64_t fromRow) {
   return -1;
 }
 
-std::vector<int64_t> GridSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) {
-  std::vector<int64_t> hits;
-  for (int64_t r = fromRow < 0 ? 0 : fromRow, n = std::min(toRow, gridRows()); r < n; ++r)
-    if (gridCellView(r, col).find(what) != TextView::npos) hits.push_back(r);
+std::vector<int64_t> GridHits::rows() const {
+  std::vector<int64_t> all;
+  for (const Part& p : parts) all.insert(all.end(), p.rows.begin(), p.rows.end());
+  return all;
+}
+
+namespace {
+
+// A search of every row, a cell at a time, for a grid without a faster one.
+template <class CellAt>
+GridHits findEachRow(int64_t from, int64_t to, TextView what, bool withCells, CellAt cellAt) {
+  GridHits hits;
+  GridHits::Part& part = hits.parts.emplace_back();
+  for (int64_t r = from < 0 ? 0 : from; r < to; ++r) {
+    const TextView cell = cellAt(r);
+    if (cell.find(what) == TextView::npos) continue;
+    part.rows.push_back(r);
+    if (!withCells) continue;
+    part.cells += cell;
+    part.ends.push_back(part.cells.size());
+  }
   return hits;
+}
+
+}  // namespace
+
+GridHits GridSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells) {
+  return findEachRow(fromRow, std::min(toRow, gridRows()), what, withCells,
+                     [&](int64_t r) { return gridCellView(r, col); });
 }
 
 int64_t FlexGrid::findInColumn(int64_t col, TextView what, int64_t fromRow) const {
@@ -55,12 +79,13 @@ int64_t FlexGrid::findInColumn(int64_t col, TextView what, int64_t fromRow) cons
 }
 
 std::vector<int64_t> FlexGrid::findAllInColumn(int64_t col, TextView what, int64_t fromRow, int64_t toRow) const {
+  return findHitsInColumn(col, what, fromRow, toRow, false).rows();
+}
+
+GridHits FlexGrid::findHitsInColumn(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells) const {
   if (col < 0 || col >= Cols()) return {};
-  if (source_) return source_->gridFindAll(col, what, fromRow, toRow);
-  std::vector<int64_t> hits;
-  for (int64_t r = fromRow < 0 ? 0 : fromRow, n = std::min(toRow, Rows()); r < n; ++r)
-    if (cellView(r, col).find(what) != TextView::npos) hits.push_back(r);
-  return hits;
+  if (source_) return source_->gridFindAll(col, what, fromRow, toRow, withCells);
+  return findEachRow(fromRow, std::min(toRow, Rows()), what, withCells, [&](int64_t r) { return cellView(r, col); });
 }
 
 void FlexGrid::setTextMatrix(int64_t row, int64_t col, TextView t) {

@@ -9,6 +9,23 @@
 
 namespace zuvo {
 
+// What a search for every row holding a text found: in parts (a long
+// column is searched in parts side by side), each its rows in order and,
+// where asked, their cells side by side in one text.
+struct GridHits {
+  struct Part {
+    std::vector<int64_t> rows;
+    Text cells;
+    std::vector<size_t> ends;  // where each row's cell ends in `cells`
+    TextView cell(size_t k) const {
+      const size_t start = k ? ends[k - 1] : 0;
+      return TextView(cells).substr(start, ends[k] - start);
+    }
+  };
+  std::vector<Part> parts;
+  std::vector<int64_t> rows() const;
+};
+
 // The table a grid mirrors, in stored order; the store implements it.
 class GridSource {
  public:
@@ -26,8 +43,9 @@ class GridSource {
   // `what`, or -1.
   virtual int64_t gridFind(int64_t col, TextView what, int64_t fromRow);
   // Every row from `fromRow` up to, not including, `toRow` whose cell in
-  // column `col` contains `what`, in order: one pass over the column.
-  virtual std::vector<int64_t> gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow);
+  // column `col` contains `what`, in order, with their cells where
+  // `withCells`: one pass over the column.
+  virtual GridHits gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells);
   // A count that moves whenever the cells may have changed, so that a scan
   // whose hits run handlers can tell whether the hits it found still hold.
   virtual uint64_t gridChanges() { return 0; }
@@ -75,6 +93,9 @@ class FlexGrid : public Control {
   // column `col` contains `what`, in order, found in one pass.
   std::vector<int64_t> findAllInColumn(int64_t col, TextView what, int64_t fromRow = 0,
                                        int64_t toRow = INT64_MAX) const;
+  // The same in the parts it was searched in, with each hit's cell where
+  // `withCells`.
+  GridHits findHitsInColumn(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells) const;
   // Moves whenever the grid's cells may have changed.
   uint64_t changes() const { return source_ ? source_->gridChanges() : changes_; }
 

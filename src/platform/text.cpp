@@ -4,6 +4,9 @@
 #include <locale.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -628,11 +631,58 @@ Text LastChar(TextView t) {
   return Text(1, t.back());
 }
 
+// --- Substring search -------------------------------------------------------
+
+size_t findBytes(const char* hay, size_t n, const char* needle, size_t m) {
+  constexpr size_t npos = static_cast<size_t>(-1);
+  if (m == 0) return 0;
+  if (m > n) return npos;
+  if (m == 1) {
+    const void* hit = std::memchr(hay, static_cast<unsigned char>(needle[0]), n);
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay) : npos;
+  }
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen starts at a time: a start is a candidate where the needle's
+  // first byte and its last byte both stand; only candidates are compared.
+  const __m128i first = _mm_set1_epi8(needle[0]);
+  const __m128i last = _mm_set1_epi8(needle[m - 1]);
+  for (; i + m - 1 + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+      if (std::memcmp(hay + i + k + 1, needle + 1, m - 2) == 0) return i + k;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  const void* hit = memmem(hay + i, n - i, needle, m);
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay) : npos;
+}
+
+size_t findText(TextView hay, TextView needle, size_t from) {
+  if (from > hay.size()) return TextView::npos;
+  if (needle.empty()) return from;
+  const char* base = reinterpret_cast<const char*>(hay.data());
+  const size_t size = hay.size() * sizeof(char16_t);
+  const size_t m = needle.size() * sizeof(char16_t);
+  for (size_t at = from * sizeof(char16_t); at + m <= size;) {
+    const size_t b = findBytes(base + at, size - at, reinterpret_cast<const char*>(needle.data()), m);
+    if (b == static_cast<size_t>(-1)) break;
+    const size_t hit = at + b;
+    if (hit % sizeof(char16_t) == 0) return hit / sizeof(char16_t);
+    at = hit + 1;  // not on a unit's boundary
+  }
+  return TextView::npos;
+}
+
 int64_t InStr(int64_t start, TextView hay, TextView needle) {
   if (start < 1) start = 1;
   if (needle.empty()) return start <= Len(hay) + 1 ? start : 0;
   if (start > Len(hay)) return 0;
-  const size_t pos = hay.find(needle, static_cast<size_t>(start - 1));
+  const size_t pos = findText(hay, needle, static_cast<size_t>(start - 1));
   return pos == TextView::npos ? 0 : static_cast<int64_t>(pos) + 1;
 }
 

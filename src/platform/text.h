@@ -82,6 +82,15 @@ bool anyUnit(TextView t, Hit hit) {
   return false;
 }
 
+// --- Substring search -------------------------------------------------------
+// The offset of the first occurrence of `needle` (m bytes) in `hay` (n
+// bytes), or npos, as memmem finds it: the candidates are the places where
+// the needle's first and last byte both stand, sixteen places at a time.
+size_t findBytes(const char* hay, size_t n, const char* needle, size_t m);
+// The first position at or after `from` where `needle` stands in `hay`, or
+// npos, as TextView::find finds it.
+size_t findText(TextView hay, TextView needle, size_t from = 0);
+
 // --- String helpers, lengths and positions 64-bit ---------------------------
 // Equal units, compared many at a time (the string's own compare steps one
 // unit at a time, for its ordering).

@@ -152,7 +152,7 @@ class DataSource : public Control, public Pending, public GridSource {
   TextView gridCellView(int64_t row, int64_t col) override;
   int64_t gridColumn(const Text& field) override;
   int64_t gridFind(int64_t col, TextView what, int64_t fromRow) override;
-  std::vector<int64_t> gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) override;
+  GridHits gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells) override;
   uint64_t gridChanges() override;
   int64_t gridCurrentRow() override;
   bool gridMoveTo(int64_t row) override;

@@ -63,9 +63,9 @@ int64_t findIn(const Unit* text, const End* ends, size_t cells, size_t first, co
   size_t at = (first ? ends[first - 1] : 0) * sizeof(Unit);
   size_t from = first;  // no cell before it holds a unit at or after `at`
   while (at + bytes <= size) {
-    const void* hit = memmem(base + at, size - at, what, bytes);
-    if (!hit) break;
-    const size_t b = static_cast<size_t>(static_cast<const char*>(hit) - base);
+    const size_t found = findBytes(base + at, size - at, reinterpret_cast<const char*>(what), bytes);
+    if (found == static_cast<size_t>(-1)) break;
+    const size_t b = at + found;
     if (b % sizeof(Unit)) {  // not on a unit's boundary
       at = b + 1;
       continue;
@@ -258,17 +258,29 @@ void GridMirrorCells::eachHit(size_t first, const GridNeedle& what, OnHit hit) c
 }
 
 Text GridMirrorCells::cellText(size_t i) const {
+  Text t;
+  appendCellText(i, t);
+  return t;
+}
+
+void GridMirrorCells::appendCellText(size_t i, Text& out) const {
   if (counted_) {
     char digits[24];
     const std::string_view n = number(i, digits);
-    return Text(n.begin(), n.end());
+    out.append(n.begin(), n.end());
+    return;
   }
-  if (!compact_ || widened_) return Text(cell(i));
+  if (!compact_ || widened_) {
+    const GridCellEnds& ends = compact_ ? wideEnds_ : ends_;
+    const size_t start = i ? ends[i - 1] : 0;
+    out.append(TextView(text_).substr(start, ends[i] - start));
+    return;
+  }
   const size_t start = i ? ends_[i - 1] : 0;
   const std::string_view bytes = std::string_view(bytes_).substr(start, ends_[i] - start);
-  Text t(bytes.size(), u'\0');
-  t.resize(utf8ToUnits(bytes, t.data()));
-  return t;
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  out.resize(at + utf8ToUnits(bytes, out.data() + at));
 }
 
 int64_t GridMirrorCells::find(size_t first, const GridNeedle& what) const {

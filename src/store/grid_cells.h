@@ -111,6 +111,9 @@ class GridMirrorCells {
   // Cell `i` as a text of its own: a compact column decodes that cell
   // alone, where `cell` decodes the whole column.
   Text cellText(size_t i) const;
+  // Cell `i` added to the end of `out`, read as `cellText` reads it. Safe on
+  // several threads at once.
+  void appendCellText(size_t i, Text& out) const;
   // The first cell at or after `first` that holds the needle whole, or -1.
   // A match that runs over the end of its cell into the next one is no
   // match. Safe on several threads at once.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "store/data_source.h"
 #include "store/seed.h"
@@ -180,6 +181,15 @@ namespace {
 constexpr int64_t kFindHelpers = 3;
 constexpr int64_t kBlocksPerFindPart = 48;
 
+// A search for every hit reads the whole column: it is split over the
+// machine's cores, in parts of at least 24 blocks, so that a table of a
+// few hundred thousand rows is still searched on the window's thread.
+constexpr int64_t kBlocksPerFindAllPart = 24;
+int64_t findAllParts(int64_t blocks) {
+  static const int64_t cores = std::clamp<int64_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::min(cores, blocks / kBlocksPerFindAllPart);
+}
+
 }  // namespace
 
 // The first row at or after `fromRow` whose cell holds the text. Parts
@@ -230,8 +240,8 @@ int64_t DataSource::gridFind(int64_t col, TextView what, int64_t fromRow) {
 
 // Every row from `fromRow` up to `toRow` whose cell holds the text, found
 // in one pass over the column: a long column in parts side by side, each
-// keeping its own hits, put together in order.
-std::vector<int64_t> DataSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow) {
+// keeping its own hits and, where asked, reading their cells.
+GridHits DataSource::gridFindAll(int64_t col, TextView what, int64_t fromRow, int64_t toRow, bool withCells) {
   loadGrid();
   const int64_t rows = std::min(toRow, static_cast<int64_t>(gridRowids_.size()));
   if (fromRow < 0) fromRow = 0;
@@ -239,39 +249,43 @@ std::vector<int64_t> DataSource::gridFindAll(int64_t col, TextView what, int64_t
   const GridNeedle needle(what);
   const int64_t firstBlock = fromRow / kGridBlock, blocks = (rows + kGridBlock - 1) / kGridBlock;
   auto searchPart = [&](int64_t from, int64_t to) {
-    std::vector<int64_t> hits;
+    GridHits::Part part;
     for (int64_t blk = from; blk < to; ++blk) {
+      const GridCells& cells = gridBlocks_[blk][col];
       const size_t first = blk == firstBlock ? static_cast<size_t>(fromRow % kGridBlock) : 0;
-      gridBlocks_[blk][col].findAll(first, needle, blk * kGridBlock, hits);
-    }
-    return hits;
-  };
-  const int64_t parts = std::min(kFindHelpers + 1, (blocks - firstBlock) / kBlocksPerFindPart);
-  std::vector<int64_t> hits;
-  if (parts < 2) {
-    hits = searchPart(firstBlock, blocks);
-  } else {
-    const int64_t per = (blocks - firstBlock + parts - 1) / parts;
-    std::vector<std::future<std::vector<int64_t>>> helpers;
-    helpers.reserve(static_cast<size_t>(parts - 1));
-    for (int64_t part = 1; part < parts; ++part) {
-      const int64_t from = firstBlock + part * per, to = std::min(blocks, from + per);
-      try {
-        helpers.push_back(std::async(std::launch::async, searchPart, from, to));
-      } catch (const std::exception&) {  // no thread to be had: searched here
-        std::promise<std::vector<int64_t>> done;
-        done.set_value(searchPart(from, to));
-        helpers.push_back(done.get_future());
+      const size_t found = part.rows.size();
+      cells.findAll(first, needle, blk * kGridBlock, part.rows);
+      // The last block may run on past `toRow`.
+      while (part.rows.size() > found && part.rows.back() >= rows) part.rows.pop_back();
+      if (!withCells) continue;
+      for (size_t k = found; k < part.rows.size(); ++k) {
+        cells.appendCellText(static_cast<size_t>(part.rows[k] % kGridBlock), part.cells);
+        part.ends.push_back(part.cells.size());
       }
     }
-    hits = searchPart(firstBlock, firstBlock + per);
-    for (auto& h : helpers) {
-      const std::vector<int64_t> more = h.get();
-      hits.insert(hits.end(), more.begin(), more.end());
+    return part;
+  };
+  GridHits hits;
+  const int64_t parts = findAllParts(blocks - firstBlock);
+  if (parts < 2) {
+    hits.parts.push_back(searchPart(firstBlock, blocks));
+    return hits;
+  }
+  const int64_t per = (blocks - firstBlock + parts - 1) / parts;
+  std::vector<std::future<GridHits::Part>> helpers;
+  helpers.reserve(static_cast<size_t>(parts - 1));
+  for (int64_t part = 1; part < parts; ++part) {
+    const int64_t from = firstBlock + part * per, to = std::min(blocks, from + per);
+    try {
+      helpers.push_back(std::async(std::launch::async, searchPart, from, to));
+    } catch (const std::exception&) {  // no thread to be had: searched here
+      std::promise<GridHits::Part> done;
+      done.set_value(searchPart(from, to));
+      helpers.push_back(done.get_future());
     }
   }
-  // The last block may run on past `toRow`.
-  while (!hits.empty() && hits.back() >= rows) hits.pop_back();
+  hits.parts.push_back(searchPart(firstBlock, firstBlock + per));
+  for (auto& h : helpers) hits.parts.push_back(h.get());
   return hits;
 }
 
