@@ -2,7 +2,8 @@
 // key by key, range queries over a tenth of the records, sentence pairs
 // saved, pairs corrected in the edit panel and small sentence files
 // imported, one after the other, at 100,000 and at 1,000,000 sentence pairs.
-// After a warm-up (every gesture made once, every grid loaded) the
+// After a warm-up (every gesture made once, every grid loaded, then a
+// minute of the session's gestures, ZUVO_SESSION_WARMUP_SECONDS) the
 // process's resident memory, the heap the program holds and what the
 // allocator keeps free are sampled at intervals, each sample with the median
 // of a fixed keystroke (an input found nowhere, which scans every grid).
@@ -268,6 +269,7 @@ void BM_Session(benchmark::State& state) {
   const int pairs = static_cast<int>(state.range(0));
   const auto dir = dictionary(pairs);
   const double length = seconds("ZUVO_SESSION_SECONDS", 600), every = seconds("ZUVO_SESSION_SAMPLE_SECONDS", 30);
+  const double warm = seconds("ZUVO_SESSION_WARMUP_SECONDS", 60);
   // ZUVO_SESSION_ONLY names the one kind of gesture to make after the
   // warm-up, to tell where memory goes.
   int only = -1;
@@ -280,12 +282,15 @@ void BM_Session(benchmark::State& state) {
     const auto warmUp = Clock::now();
     Session session(dir, pairs);
     // Warm-up: every gesture once, every grid loaded, a range query's
-    // result shown.
+    // result shown; then the same mix of gestures as the session's until
+    // the bounded caches (the page caches, the seek memos) have filled and
+    // the heap holds what a round of gestures needs.
     session.round();
     session.round();
     session.round();
     session.rangeQuery(u"grupo1");
     session.import(200);
+    for (const auto until = Clock::now() + std::chrono::duration<double>(warm); Clock::now() < until;) session.round(only);
     session.takeKeys();
     std::fprintf(stderr, "session %d pairs: warm-up %.0f s\n", pairs, msSince(warmUp) / 1000);
     session.spent = {};
@@ -336,6 +341,7 @@ void BM_Session(benchmark::State& state) {
     state.counters["resident_peak_MB"] = peak;
     state.counters["growth_pct"] = 100 * (last.residentMb - first.residentMb) / first.residentMb;
     state.counters["growth_second_half_pct"] = 100 * (last.residentMb - middle.residentMb) / first.residentMb;
+    state.counters["growth_peak_pct"] = 100 * (peak - first.residentMb) / first.residentMb;
     state.counters["heap_end_MB"] = last.heapMb;
     state.counters["kept_free_end_MB"] = last.keptFreeMb;
     state.counters["probe_start_ms"] = first.probeMs;

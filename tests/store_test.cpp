@@ -30,13 +30,18 @@
 #include "numbers/FrmSZ.h"
 #include "support/dictionary.h"
 #include "support/test_support.h"
+#include "support/vfs_shim.h"
 #include "support/word_files.h"
 #include "tools/usage_help.h"
 
 namespace zuvo {
 namespace {
 
+using testing::openShimFile;
+using testing::passThroughMethods;
 using testing::Program;
+using testing::realFile;
+using testing::shimFileSize;
 using testing::readBytes;
 using testing::TempDir;
 using testing::leafPage;
@@ -1719,7 +1724,7 @@ class KillAt {
     real_ = sqlite3_vfs_find(nullptr);
     vfs_ = *real_;
     vfs_.zName = "killat";
-    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.szOsFile = shimFileSize(real_);
     vfs_.xOpen = open;
     vfs_.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
       step();
@@ -1732,57 +1737,26 @@ class KillAt {
   static int steps() { return steps_; }
 
  private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
   static void step() {
     if (armed_ && ++steps_ == killAt_) _exit(0);
   }
   static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    auto* w = reinterpret_cast<File*>(f);
-    w->real = reinterpret_cast<sqlite3_file*>(w + 1);
-    const int rc = real_->xOpen(real_, name, w->real, flags, outFlags);
-    if (!w->real->pMethods) {
-      f->pMethods = nullptr;
-      return rc;
-    }
-    if (!methods_.xClose) {
-      const sqlite3_io_methods* r = w->real->pMethods;
-      methods_ = *r;
-      methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
-      methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
+    return openShimFile(real_, name, f, flags, outFlags, &methods_, [](const sqlite3_io_methods* r) {
+      if (methods_.xClose) return;
+      methods_ = passThroughMethods(r->iVersion);
       methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
         step();
-        return real(f)->pMethods->xWrite(real(f), b, n, o);
+        return realFile(f)->pMethods->xWrite(realFile(f), b, n, o);
       };
       methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) {
         step();
-        return real(f)->pMethods->xTruncate(real(f), n);
+        return realFile(f)->pMethods->xTruncate(realFile(f), n);
       };
       methods_.xSync = [](sqlite3_file* f, int flags) {
         step();
-        return real(f)->pMethods->xSync(real(f), flags);
+        return realFile(f)->pMethods->xSync(realFile(f), flags);
       };
-      methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
-      methods_.xLock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); };
-      methods_.xUnlock = [](sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
-      methods_.xCheckReservedLock = [](sqlite3_file* f, int* o) { return real(f)->pMethods->xCheckReservedLock(real(f), o); };
-      methods_.xFileControl = [](sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); };
-      methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
-      methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
-      methods_.xShmMap = [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
-        return real(f)->pMethods->xShmMap(real(f), i, n, e, p);
-      };
-      methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
-      methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
-      methods_.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
-      methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
-      methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
-    }
-    f->pMethods = &methods_;
-    return rc;
+    });
   }
 
   static inline sqlite3_vfs* real_ = nullptr;

@@ -7,8 +7,11 @@
 namespace zuvo {
 
 // Blocks of this size and more are mapped on their own and go back to the
-// system as soon as they are freed.
-inline constexpr size_t kOwnMappingBytes = size_t{1} << 20;
+// system as soon as they are freed. Smaller ones, a range query's result at
+// a million pairs among them, come from the heap, whose free pages a long
+// event gives back as it ends, and are used again by the next query
+// without the cost of fresh pages.
+inline constexpr size_t kOwnMappingBytes = size_t{32} << 20;
 // Free memory at the top of the heap beyond this goes back to the system.
 inline constexpr size_t kKeptTopBytes = size_t{8} << 20;
 

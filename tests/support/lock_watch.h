@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "support/vfs_shim.h"
+
 namespace zuvo::testing {
 
 class LockWatch {
@@ -27,7 +29,7 @@ class LockWatch {
       real_ = sqlite3_vfs_find(nullptr);
       vfs_ = *real_;
       vfs_.zName = "lockwatch";
-      vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+      vfs_.szOsFile = shimFileSize(real_);
       vfs_.xOpen = open;
       vfs_.pNext = nullptr;
       return sqlite3_vfs_register(&vfs_, 1) == SQLITE_OK;
@@ -64,40 +66,17 @@ class LockWatch {
   static const char* platform() { return real_ ? real_->zName : nullptr; }
 
  private:
-  struct File {
-    sqlite3_file base;
-    sqlite3_file* real;
-  };
-  static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
-
   static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
-    auto* w = reinterpret_cast<File*>(f);
-    w->real = reinterpret_cast<sqlite3_file*>(w + 1);
-    const int rc = real_->xOpen(real_, name, w->real, flags, outFlags);
-    if (!w->real->pMethods) {
-      f->pMethods = nullptr;
-      return rc;
-    }
-    methodsFor(w->real->pMethods);
-    f->pMethods = &methods_;
-    return rc;
+    return openShimFile(real_, name, f, flags, outFlags, &methods_, methodsFor);
   }
 
   static void methodsFor(const sqlite3_io_methods* r) {
     std::lock_guard lock(m_);
     if (realMethods_) return;  // one set of methods serves every file of the platform's layer
     realMethods_ = r;
-    methods_.iVersion = r->iVersion;
-    methods_.xClose = [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); };
-    methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); };
-    methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-      return real(f)->pMethods->xWrite(real(f), b, n, o);
-    };
-    methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return real(f)->pMethods->xTruncate(real(f), n); };
-    methods_.xSync = [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); };
-    methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return real(f)->pMethods->xFileSize(real(f), n); };
+    methods_ = passThroughMethods(r->iVersion);
     methods_.xLock = [](sqlite3_file* f, int level) {
-      const int rc = real(f)->pMethods->xLock(real(f), level);
+      const int rc = realFile(f)->pMethods->xLock(realFile(f), level);
       if ((rc & 0xff) == SQLITE_BUSY) {
         std::lock_guard lock(m_);
         if (std::this_thread::get_id() == watched_) {
@@ -107,22 +86,10 @@ class LockWatch {
       }
       return rc;
     };
-    methods_.xUnlock = [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); };
     methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
       ++looks_;
-      return real(f)->pMethods->xCheckReservedLock(real(f), out);
+      return realFile(f)->pMethods->xCheckReservedLock(realFile(f), out);
     };
-    methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); };
-    methods_.xSectorSize = [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); };
-    methods_.xDeviceCharacteristics = [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); };
-    methods_.xShmMap = [](sqlite3_file* f, int i, int n, int e, void volatile** p) {
-      return real(f)->pMethods->xShmMap(real(f), i, n, e, p);
-    };
-    methods_.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return real(f)->pMethods->xShmLock(real(f), o, n, fl); };
-    methods_.xShmBarrier = [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); };
-    methods_.xShmUnmap = [](sqlite3_file* f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
-    methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return real(f)->pMethods->xFetch(real(f), o, n, p); };
-    methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); };
   }
 
   static inline sqlite3_vfs* real_ = nullptr;
