@@ -36,7 +36,7 @@ void FrmLexaro::cleanUpRangeResult(RangeResultLines& lines, TextView input) {
   lines.removeRepeatedNeighbours();
   Text67.setText(u"");
   Text19.setText(u"");
-  RichTextBox3.setText(lines.joined());
+  RichTextBox3.takeText(lines.joined());
   colourResultLines();
   RichTextBox2.setText(u"");
   Text19.setText(u"");

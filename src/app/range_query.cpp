@@ -54,17 +54,25 @@ namespace {
 
 // Each row of the grid's column that contains the input, in order, with
 // one StepProgress tick for every row looked at; `onHit` gets the row and,
-// with `withCells`, its cell. The column is searched once for all its hits;
-// a handler that changes the grid (a save that its seek sets off) has the
-// rows after its hit searched afresh.
+// where the hits' cells go into `lines`, its cell (room for them all is
+// made at once). The column is searched once for all its hits; a handler
+// that changes the grid (a save that its seek sets off) has the rows after
+// its hit searched afresh.
 template <class OnHit>
-void scanColumn(FlexGrid& grid, int64_t col, TextView input, ProgressSteps& progress, bool withCells, OnHit onHit) {
+void scanColumn(FlexGrid& grid, int64_t col, TextView input, ProgressSteps& progress, RangeResultLines* lines,
+                OnHit onHit) {
+  const bool withCells = lines != nullptr;
   const int64_t n = grid.Rows();
   int64_t r = 0;
   for (bool again = true; again && r < n;) {
     again = false;
     const uint64_t cells = grid.changes();
     const GridHits hits = grid.findHitsInColumn(col, input, r, n, withCells);
+    if (lines) {
+      size_t units = 0, rows = 0;
+      for (const GridHits::Part& part : hits.parts) units += part.cells.size(), rows += part.rows.size();
+      lines->reserve(units, rows);
+    }
     for (const GridHits::Part& part : hits.parts) {
       for (size_t k = 0; k < part.rows.size() && !again; ++k) {
         const int64_t hit = part.rows[k];
@@ -91,7 +99,7 @@ void FrmLexaro::Command31_Click() {
   ProgressSteps progress(*this);
 
   // 1. sentence pairs
-  scanColumn(MSFlexGrid1, 1, input, progress, true, [&](int64_t r, TextView cell) {
+  scanColumn(MSFlexGrid1, 1, input, progress, &lines, [&](int64_t r, TextView cell) {
     MSFlexGrid1.Row = r;
     MSFlexGrid1.Col = 1;
     lines.appendCell(cell);
@@ -100,7 +108,7 @@ void FrmLexaro::Command31_Click() {
   lines.appendLine(kSentenceSeparator);
 
   // 2. verbs by meaning: each matching row lists its own verb.
-  scanColumn(MSFlexGrid3, 1, input, progress, false, [&](int64_t r, TextView) {
+  scanColumn(MSFlexGrid3, 1, input, progress, nullptr, [&](int64_t r, TextView) {
     progress.flush();
     MSFlexGrid3.Row = r;
     MSFlexGrid3.Col = 1;
@@ -113,7 +121,7 @@ void FrmLexaro::Command31_Click() {
   lines.appendLine(kVerbSeparator);
 
   // 3. lines of verb examples that contain the input, each once, in order
-  scanColumn(MSFlexGrid3, 2, input, progress, false, [&](int64_t r, TextView) {
+  scanColumn(MSFlexGrid3, 2, input, progress, nullptr, [&](int64_t r, TextView) {
     progress.flush();
     MSFlexGrid3.Row = r;
     MSFlexGrid3.Col = 2;
@@ -131,7 +139,7 @@ void FrmLexaro::Command31_Click() {
   lines.appendLine(kExampleSeparator);
 
   // 4. word lines
-  scanColumn(MSFlexGrid2, 1, input, progress, true, [&](int64_t r, TextView cell) {
+  scanColumn(MSFlexGrid2, 1, input, progress, &lines, [&](int64_t r, TextView cell) {
     MSFlexGrid2.Row = r;
     MSFlexGrid2.Col = 1;
     lines.appendCell(cell);

@@ -36,6 +36,13 @@ class RangeResultLines {
   // RemoveRepeatedNeighbourLines: a line equal to the one before it goes.
   void removeRepeatedNeighbours();
 
+  // Room for `units` more characters in `lines` more lines, so that a
+  // list whose size is known grows once, not by copies of itself.
+  void reserve(size_t units, size_t lines) {
+    chars_.reserve(chars_.size() + units);
+    lines_.reserve(lines_.size() + lines);
+  }
+
   size_t size() const { return lines_.size(); }
   TextView line(size_t i) const { return TextView(chars_).substr(lines_[i].start, lines_[i].size); }
   // The pane's text: every line followed by CR LF.

@@ -141,6 +141,14 @@ void TextControl::setText(TextView t) {
   if (assign(t)) changed();
 }
 
+void TextControl::takeText(Text&& t) {
+  if (sameText(text_, t)) return;
+  textReplacing();
+  text_ = std::move(t);
+  textReplaced();
+  changed();
+}
+
 void TextControl::setDataField(const std::string& field) {
   dataField_ = field;
   if (binding_) binding_->rebind(field);

@@ -268,6 +268,9 @@ class TextControl : public Control {
   const Text& text() const { return text_; }
   // Writes the text; Change runs only when the text differs.
   void setText(TextView t);
+  // The same with a text built for the box, whose memory it takes over: a
+  // long text is not copied.
+  void takeText(Text&& t);
 
   std::function<void()> Change;
 
