@@ -66,11 +66,6 @@ class Fifo {
   std::thread releaser_;
 };
 
-// The folder takes no new file for this thread while the object lives, as a
-// folder a user made read-only refuses one: its mode is made r-x, and a
-// root, whom modes do not stop, writes meanwhile without its right to write
-// past them (the files in it stay writable). ok() is false where that
-// cannot be had here.
 // Every write of this process past `bytes` into any file fails while the
 // object lives, as a device that takes no more refuses it (SQLite hears an
 // I/O error or a full disk); ok() is false where the limit cannot be set.
@@ -106,6 +101,11 @@ class SmallDisk {
   bool ok_ = false;
 };
 
+// The folder takes no new file for this thread while the object lives, as a
+// folder a user made read-only refuses one: its mode is made r-x, and a
+// root, whom modes do not stop, writes meanwhile without its right to write
+// past them (the files in it stay writable). ok() is false where that
+// cannot be had here.
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::filesystem::path dir);
