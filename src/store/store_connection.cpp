@@ -61,7 +61,6 @@ bool heldByAnother(const std::filesystem::path& file, bool write) {
   return held;
 }
 
-
 // The connections of this thread's events with a read transaction open: a
 // save ends the others' before it waits for anything.
 std::vector<StoreConnection*>& openReads() {
