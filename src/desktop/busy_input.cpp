@@ -1,10 +1,17 @@
 #include "desktop/busy_input.h"
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputEvent>
-#include <chrono>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace zuvo::desktop {
 
@@ -12,6 +19,8 @@ namespace {
 
 // Enough for the events of one wait to reach the program after it ends.
 constexpr size_t kShownKept = 8;
+// Keys an input method may hold at once.
+constexpr size_t kHandedOverKept = 64;
 // How far a stamp of this program's own clock can be behind it when its
 // event is taken (the window may have been frozen that long), or ahead of
 // it (the window system reads the clock coarsely).
@@ -47,14 +56,44 @@ bool isInput(QEvent::Type t) {
   }
 }
 
+bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The window system's event numbers this program judges: the core
+// protocol's keys and buttons, and the second input protocol's, which come
+// inside a generic event (its type at byte 8, its stamp at byte 12 and its
+// key or button at byte 16).
+constexpr uint8_t kGenericEvent = 35;
+constexpr uint16_t kXiKeyPress = 2, kXiKeyRelease = 3, kXiButtonPress = 4, kXiButtonRelease = 5;
+
+template <class T>
+T field(const void* event, size_t at) {
+  T v;
+  std::memcpy(&v, static_cast<const char*>(event) + at, sizeof v);
+  return v;
+}
+
 }  // namespace
 
 BusyInput::BusyInput() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  app->installEventFilter(this);
+  if (!onX()) return;
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+    xcb_connection_t* c = x11->connection();
+    static constexpr char kName[] = "XInputExtension";
+    auto* reply = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
+    if (reply && reply->present) xinput_ = reply->major_opcode;
+    free(reply);
+  }
+  app->installNativeEventFilter(this);
 }
 
 BusyInput::~BusyInput() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  if (auto* app = QCoreApplication::instance()) {
+    app->removeNativeEventFilter(this);
+    app->removeEventFilter(this);
+  }
 }
 
 uint32_t BusyInput::now() {
@@ -62,14 +101,18 @@ uint32_t BusyInput::now() {
   return static_cast<uint32_t>(ms.count());
 }
 
-void BusyInput::shown() {
-  shown_.push_back({now(), 0, true});
+void BusyInput::shown(uint32_t at) {
+  if (showing_++ > 0) {
+    if (since(shown_.back().from, at) > 0) shown_.back().from = at;
+    return;
+  }
+  shown_.push_back({at, 0, true});
   if (shown_.size() > kShownKept) shown_.pop_front();
 }
 
-void BusyInput::gone() {
-  if (shown_.empty() || !shown_.back().open) return;
-  shown_.back().to = now();
+void BusyInput::gone(uint32_t at) {
+  if (showing_ == 0 || --showing_ > 0) return;
+  shown_.back().to = at;
   shown_.back().open = false;
 }
 
@@ -94,7 +137,56 @@ bool BusyInput::givenWhileShown(uint32_t stamp, uint32_t at) {
   return false;
 }
 
-bool BusyInput::showing() const { return settling_ || (!shown_.empty() && shown_.back().open); }
+bool BusyInput::showing() const { return settling_ || showing_ > 0; }
+
+bool BusyInput::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* e = static_cast<const xcb_generic_event_t*>(message);
+  switch (e->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      const auto* k = static_cast<const xcb_key_press_event_t*>(message);
+      return droppedNative(true, (e->response_type & 0x7f) == XCB_KEY_PRESS, k->detail, k->time);
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto* b = static_cast<const xcb_button_press_event_t*>(message);
+      return droppedNative(false, (e->response_type & 0x7f) == XCB_BUTTON_PRESS, b->detail, b->time);
+    }
+    case kGenericEvent: {
+      if (!xinput_ || field<uint8_t>(message, 1) != xinput_) return false;
+      const auto kind = field<uint16_t>(message, 8);
+      const bool key = kind == kXiKeyPress || kind == kXiKeyRelease;
+      if (!key && kind != kXiButtonPress && kind != kXiButtonRelease) return false;
+      return droppedNative(key, kind == kXiKeyPress || kind == kXiButtonPress, field<uint32_t>(message, 16),
+                           field<uint32_t>(message, 12));
+    }
+    default:
+      return false;
+  }
+}
+
+bool BusyInput::droppedNative(bool key, bool press, uint32_t code, uint32_t stamp) {
+  std::set<uint32_t>& down = key ? nativeKeysDown_ : nativeButtonsDown_;
+  // A key held down repeats its press: what repeats under the sign goes,
+  // and the key's release follows its first press.
+  const bool drop = press ? givenWhileShown(stamp, now()) : down.erase(code) == 0;
+  if (press && !drop) down.insert(code);
+  if (key && !drop) {
+    handedOver_.push_back({press, code, stamp});
+    if (handedOver_.size() > kHandedOverKept) handedOver_.pop_front();
+  }
+  return drop;
+}
+
+std::optional<uint32_t> BusyInput::handedBack(bool press, uint32_t scanCode) {
+  auto it = std::find_if(handedOver_.begin(), handedOver_.end(),
+                         [&](const HandedOver& h) { return h.press == press && h.code == scanCode; });
+  if (it == handedOver_.end()) return std::nullopt;
+  const uint32_t stamp = it->stamp;
+  handedOver_.erase(it);
+  return stamp;
+}
 
 bool BusyInput::eventFilter(QObject*, QEvent* e) {
   if (e->type() == QEvent::Close) return settling_ && e->spontaneous();  // the window manager's close box
@@ -103,14 +195,29 @@ bool BusyInput::eventFilter(QObject*, QEvent* e) {
   // text an input method commits carries no stamp and goes by when it
   // reaches the program.
   if (!e->isInputEvent()) return e->type() == QEvent::Shortcut ? lastDropped_ : showing();
-  const auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
+  auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
+  const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
   int code = 0;
-  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) code = static_cast<QKeyEvent*>(e)->key();
+  if (key) code = static_cast<QKeyEvent*>(e)->key();
   if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
       e->type() == QEvent::MouseButtonDblClick)
     code = static_cast<QMouseEvent*>(e)->button();
+  const Seen came{e->type(), stamp, code};
+  if (came == lastCame_) return lastDropped_;  // the same input, handed on
+  lastCame_ = came;
+  // A key that came straight from the window system leaves the line of
+  // keys an input method may hold; one the input method hands back without
+  // its stamp takes the stamp of the press or release it came from.
+  if (const uint32_t scan = key ? static_cast<QKeyEvent*>(e)->nativeScanCode() : 0; scan && !handedOver_.empty()) {
+    const bool press = e->type() == QEvent::KeyPress;
+    if (stamp != 0) {
+      std::erase_if(handedOver_, [&](const HandedOver& h) { return h.press == press && h.code == scan && h.stamp == stamp; });
+    } else if (auto given = handedBack(press, scan)) {
+      stamp = *given;
+    }
+  }
   const Seen seen{e->type(), stamp, code};
-  if (seen == last_) return lastDropped_;  // the same input, handed on
+  if (seen == last_) return lastDropped_;
   last_ = seen;
   lastDropped_ = dropped(e, stamp);
   return lastDropped_;
@@ -142,6 +249,152 @@ bool BusyInput::dropped(QEvent* e, uint32_t stamp) {
     default:
       return given;
   }
+}
+
+// --- the sign ------------------------------------------------------------------
+
+BusySign::BusySign() {
+  if (onX()) {
+    // The display named by DISPLAY, which Qt opened too.
+    x_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x_)) {
+      xcb_disconnect(x_);
+      x_ = nullptr;
+    }
+  }
+  thread_ = std::thread([this] { watch(); });
+}
+
+BusySign::~BusySign() {
+  {
+    std::lock_guard lock(m_);
+    quit_ = true;
+    hide();
+  }
+  wake_.notify_one();
+  thread_.join();
+  if (x_) xcb_disconnect(x_);
+}
+
+void BusySign::setAfter(std::chrono::steady_clock::duration after) {
+  {
+    std::lock_guard lock(m_);
+    after_ = after;
+  }
+  wake_.notify_one();
+}
+
+void BusySign::cover(const std::vector<uint32_t>& windows) {
+  std::lock_guard lock(m_);
+  windows_ = windows;
+}
+
+void BusySign::begin() {
+  bool wake = false;
+  {
+    std::lock_guard lock(m_);
+    if (open_) return;
+    open_ = true;
+    since_ = std::chrono::steady_clock::now();
+    wake = watchIdle_;
+  }
+  // A watch waiting for an earlier moment wakes before this one's anyway.
+  if (wake) wake_.notify_one();
+}
+
+bool BusySign::begun() const {
+  std::lock_guard lock(m_);
+  return open_;
+}
+
+std::chrono::steady_clock::duration BusySign::running() const {
+  std::lock_guard lock(m_);
+  return open_ ? std::chrono::steady_clock::now() - since_ : std::chrono::steady_clock::duration::zero();
+}
+
+std::optional<uint32_t> BusySign::shownAt() const {
+  std::lock_guard lock(m_);
+  return shownAt_;
+}
+
+std::optional<BusySign::Span> BusySign::end() {
+  std::lock_guard lock(m_);
+  open_ = false;
+  if (!shownAt_) return std::nullopt;
+  hide();
+  const Span span{*shownAt_, BusyInput::now()};
+  shownAt_.reset();
+  return span;
+}
+
+int64_t BusySign::signs() const {
+  std::lock_guard lock(m_);
+  return signs_;
+}
+
+void BusySign::watch() {
+  if (x_) {
+    // The wait pointer as Qt would show it: the theme's, or the window
+    // system's own watch.
+    const xcb_setup_t* setup = xcb_get_setup(x_);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    root_ = screen->root;
+    xcb_cursor_context_t* pointers = nullptr;
+    if (xcb_cursor_context_new(x_, screen, &pointers) >= 0) {
+      for (const char* name : {"wait", "0426c94ea35c87780ff01dc239897213", "watch"})
+        if ((pointer_ = xcb_cursor_load_cursor(pointers, name)) != XCB_CURSOR_NONE) break;
+      xcb_cursor_context_free(pointers);
+    }
+    xcb_flush(x_);
+  }
+  std::unique_lock lock(m_);
+  while (!quit_) {
+    if (!open_ || shownAt_) {
+      watchIdle_ = true;
+      wake_.wait(lock);
+      watchIdle_ = false;
+      continue;
+    }
+    const auto due = since_ + after_;
+    if (std::chrono::steady_clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;
+    }
+    show();
+  }
+}
+
+// Under the lock: an input-only window over each of the program's windows,
+// as large as any window can be, its pointer the wait pointer. It draws
+// nothing and takes no input of its own: the window's events still reach the
+// window beneath.
+void BusySign::show() {
+  if (x_ && pointer_) {
+    for (uint32_t w : windows_) {
+      const xcb_window_t cover = xcb_generate_id(x_);
+      const uint32_t values[] = {pointer_};
+      xcb_create_window(x_, 0, cover, w, 0, 0, 0x7fff, 0x7fff, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                        XCB_CW_CURSOR, values);
+      xcb_map_window(x_, cover);
+      covers_.push_back(cover);
+    }
+    // The sign shows once the window system has laid the covers.
+    free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+    // A window gone meanwhile is an error no one waits for.
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) free(e);
+  }
+  shownAt_ = BusyInput::now();
+  ++signs_;
+}
+
+// Under the lock: the covers go, and the window system has taken them away
+// before the program takes the input that came meanwhile.
+void BusySign::hide() {
+  if (!x_ || covers_.empty()) return;
+  for (uint32_t cover : covers_) xcb_destroy_window(x_, cover);
+  covers_.clear();
+  free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+  while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) free(e);
 }
 
 }  // namespace zuvo::desktop
