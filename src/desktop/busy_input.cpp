@@ -19,8 +19,8 @@ namespace {
 
 // Enough for the events of one wait to reach the program after it ends.
 constexpr size_t kShownKept = 8;
-// Keys an input method may hold at once.
-constexpr size_t kHandedOverKept = 64;
+// How often the sign sets the wait pointer again while it shows.
+constexpr auto kLayAgain = std::chrono::milliseconds(50);
 // How far a stamp of this program's own clock can be behind it when its
 // event is taken (the window may have been frozen that long), or ahead of
 // it (the window system reads the clock coarsely).
@@ -172,20 +172,7 @@ bool BusyInput::droppedNative(bool key, bool press, uint32_t code, uint32_t stam
   // and the key's release follows its first press.
   const bool drop = press ? givenWhileShown(stamp, now()) : down.erase(code) == 0;
   if (press && !drop) down.insert(code);
-  if (key && !drop) {
-    handedOver_.push_back({press, code, stamp});
-    if (handedOver_.size() > kHandedOverKept) handedOver_.pop_front();
-  }
   return drop;
-}
-
-std::optional<uint32_t> BusyInput::handedBack(bool press, uint32_t scanCode) {
-  auto it = std::find_if(handedOver_.begin(), handedOver_.end(),
-                         [&](const HandedOver& h) { return h.press == press && h.code == scanCode; });
-  if (it == handedOver_.end()) return std::nullopt;
-  const uint32_t stamp = it->stamp;
-  handedOver_.erase(it);
-  return stamp;
 }
 
 bool BusyInput::eventFilter(QObject*, QEvent* e) {
@@ -195,29 +182,14 @@ bool BusyInput::eventFilter(QObject*, QEvent* e) {
   // text an input method commits carries no stamp and goes by when it
   // reaches the program.
   if (!e->isInputEvent()) return e->type() == QEvent::Shortcut ? lastDropped_ : showing();
-  auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
-  const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  const auto stamp = static_cast<uint32_t>(static_cast<QInputEvent*>(e)->timestamp());
   int code = 0;
-  if (key) code = static_cast<QKeyEvent*>(e)->key();
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) code = static_cast<QKeyEvent*>(e)->key();
   if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
       e->type() == QEvent::MouseButtonDblClick)
     code = static_cast<QMouseEvent*>(e)->button();
-  const Seen came{e->type(), stamp, code};
-  if (came == lastCame_) return lastDropped_;  // the same input, handed on
-  lastCame_ = came;
-  // A key that came straight from the window system leaves the line of
-  // keys an input method may hold; one the input method hands back without
-  // its stamp takes the stamp of the press or release it came from.
-  if (const uint32_t scan = key ? static_cast<QKeyEvent*>(e)->nativeScanCode() : 0; scan && !handedOver_.empty()) {
-    const bool press = e->type() == QEvent::KeyPress;
-    if (stamp != 0) {
-      std::erase_if(handedOver_, [&](const HandedOver& h) { return h.press == press && h.code == scan && h.stamp == stamp; });
-    } else if (auto given = handedBack(press, scan)) {
-      stamp = *given;
-    }
-  }
   const Seen seen{e->type(), stamp, code};
-  if (seen == last_) return lastDropped_;
+  if (seen == last_) return lastDropped_;  // the same input, handed on
   last_ = seen;
   lastDropped_ = dropped(e, stamp);
   return lastDropped_;
@@ -269,7 +241,6 @@ BusySign::~BusySign() {
   {
     std::lock_guard lock(m_);
     quit_ = true;
-    hide();
   }
   wake_.notify_one();
   thread_.join();
@@ -321,7 +292,6 @@ std::optional<BusySign::Span> BusySign::end() {
   std::lock_guard lock(m_);
   open_ = false;
   if (!shownAt_) return std::nullopt;
-  hide();
   const Span span{*shownAt_, BusyInput::now()};
   shownAt_.reset();
   return span;
@@ -338,7 +308,6 @@ void BusySign::watch() {
     // system's own watch.
     const xcb_setup_t* setup = xcb_get_setup(x_);
     xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
-    root_ = screen->root;
     xcb_cursor_context_t* pointers = nullptr;
     if (xcb_cursor_context_new(x_, screen, &pointers) >= 0) {
       for (const char* name : {"wait", "0426c94ea35c87780ff01dc239897213", "watch"})
@@ -349,10 +318,15 @@ void BusySign::watch() {
   }
   std::unique_lock lock(m_);
   while (!quit_) {
-    if (!open_ || shownAt_) {
+    if (!open_) {
       watchIdle_ = true;
       wake_.wait(lock);
       watchIdle_ = false;
+      continue;
+    }
+    if (shownAt_) {
+      wake_.wait_for(lock, kLayAgain);
+      if (open_ && shownAt_) lay();
       continue;
     }
     const auto due = since_ + after_;
@@ -364,36 +338,23 @@ void BusySign::watch() {
   }
 }
 
-// Under the lock: an input-only window over each of the program's windows,
-// as large as any window can be, its pointer the wait pointer. It draws
-// nothing and takes no input of its own: the window's events still reach the
-// window beneath.
+// Under the lock: the wait pointer set as the pointer of each of the
+// program's windows, the sign shown once the window system has set them.
 void BusySign::show() {
-  if (x_ && pointer_) {
-    for (uint32_t w : windows_) {
-      const xcb_window_t cover = xcb_generate_id(x_);
-      const uint32_t values[] = {pointer_};
-      xcb_create_window(x_, 0, cover, w, 0, 0, 0x7fff, 0x7fff, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                        XCB_CW_CURSOR, values);
-      xcb_map_window(x_, cover);
-      covers_.push_back(cover);
-    }
-    // The sign shows once the window system has laid the covers.
-    free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
-    // A window gone meanwhile is an error no one waits for.
-    while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) free(e);
-  }
+  lay();
+  if (x_) free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
   shownAt_ = BusyInput::now();
   ++signs_;
 }
 
-// Under the lock: the covers go, and the window system has taken them away
-// before the program takes the input that came meanwhile.
-void BusySign::hide() {
-  if (!x_ || covers_.empty()) return;
-  for (uint32_t cover : covers_) xcb_destroy_window(x_, cover);
-  covers_.clear();
-  free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+// Under the lock: the wait pointer on the covered windows, again. Qt may set
+// a window's pointer as the window's thread shows and hides widgets under
+// it; the sign wins within kLayAgain. A window gone meanwhile is an error
+// no one waits for.
+void BusySign::lay() {
+  if (!x_ || !pointer_) return;
+  for (uint32_t w : windows_) xcb_change_window_attributes(x_, w, XCB_CW_CURSOR, &pointer_);
+  xcb_flush(x_);
   while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) free(e);
 }
 

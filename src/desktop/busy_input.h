@@ -14,13 +14,13 @@
 // seen between an event's stamp and the moment it reaches the program.
 //
 // On X the keys and buttons are judged as the window system hands them
-// over, before Qt or an input method sees them: a key given under the sign
-// never reaches the input method, and a key the input method hands back
-// later, without its stamp, is judged by the press it came from. Input the
-// window system gives no stamp, such as the text an input method commits on
-// its own, is told by when it reaches the program: dropped only while the
-// sign shows, the moments the program takes what came during the wait
-// among them.
+// over, with their stamps, before Qt or an input method sees them: a key
+// given under the sign never reaches the input method, and a key it hands
+// back later, without its stamp, was judged by the press it came from and
+// is taken. Input with no stamp, such as a key an input method hands back
+// or the text it commits, is told by when it reaches the program: dropped
+// only while the sign shows, the moments the program takes what came during
+// the wait among them.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -74,9 +74,6 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
   bool showing() const;
   // A key or button of the window system: whether it goes.
   bool droppedNative(bool key, bool press, uint32_t code, uint32_t stamp);
-  // The stamp of the press or release a key event without one came from,
-  // when the window system handed that key over and it has not come yet.
-  std::optional<uint32_t> handedBack(bool press, uint32_t scanCode);
 
   struct Shown {
     uint32_t from = 0, to = 0;
@@ -100,8 +97,6 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
     bool operator==(const Seen&) const = default;
   };
   Seen last_;
-  // The same, with the stamp the event came with.
-  Seen lastCame_;
   // The keys and mouse buttons whose press was taken and is not let go.
   std::set<int> keysDown_;
   int buttonsDown_ = 0;
@@ -110,13 +105,6 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
   // The window system's keys and buttons (by key code, and by button
   // number) whose press was taken and is not let go.
   std::set<uint32_t> nativeKeysDown_, nativeButtonsDown_;
-  // The keys handed over to Qt, which an input method may hold and give
-  // back without their stamp: the oldest first.
-  struct HandedOver {
-    bool press = true;
-    uint32_t code = 0, stamp = 0;
-  };
-  std::deque<HandedOver> handedOver_;
   // The extension number of the window system's second input protocol,
   // whose events carry the pointer's buttons; 0 when it has none.
   uint8_t xinput_ = 0;
@@ -124,12 +112,12 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
 
 // The wait pointer for any long stretch of work on the window's thread,
 // whatever keeps it: a thread of its own watches the stretch and, once it
-// has lasted `after`, lays over each of the program's windows an invisible
-// window of the window system that shows the wait pointer, through a
-// connection of its own, as the window's thread cannot answer. Qt's own
-// windows and pointers are never touched, so its idea of them stays right;
-// the stretch's end takes the cover away and the pointer is Qt's again.
-// Without an X display the sign has no cover but keeps its times.
+// has lasted `after`, sets the wait pointer as the pointer of each of the
+// program's windows, through a connection of its own to the window system,
+// as the window's thread cannot answer. The window's thread, once the
+// stretch has ended, has Qt set every window's pointer anew, so that what
+// the screen shows is Qt's idea of it again. Without an X display the sign
+// shows nothing but keeps its times.
 class BusySign {
  public:
   BusySign();
@@ -141,7 +129,7 @@ class BusySign {
   void setAfter(std::chrono::steady_clock::duration after);
 
   // The windows the sign covers: the window system's numbers of the
-  // program's windows on the screen.
+  // program's windows on the screen, Qt's windows.
   void cover(const std::vector<uint32_t>& windows);
   // The window's thread begins work the user waits for; a stretch begun
   // goes on.
@@ -162,7 +150,7 @@ class BusySign {
  private:
   void watch();
   void show();
-  void hide();
+  void lay();
 
   mutable std::mutex m_;
   std::condition_variable wake_;
@@ -175,10 +163,7 @@ class BusySign {
   std::optional<uint32_t> shownAt_;
   int64_t signs_ = 0;
   std::vector<uint32_t> windows_;
-  // The covers laid, and the connection that laid them.
-  std::vector<uint32_t> covers_;
   xcb_connection_t* x_ = nullptr;
-  uint32_t root_ = 0;
   uint32_t pointer_ = 0;
   std::thread thread_;
 };
