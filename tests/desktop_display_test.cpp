@@ -22,8 +22,11 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
+#include <QtGui/qguiapplication_platform.h>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -303,6 +306,64 @@ TEST_F(DesktopDisplayTest, ALongEventShowsTheWaitPointerAndDropsOnlyTheKeysTyped
     EXPECT_EQ(main->RichTextBox16.text(), u"x");
   }
   qApp->setProperty("zuvoInputMethodHoldsMs", 0);
+}
+
+// Keys and buttons as X hands them over, judged before Qt sees them: the
+// second input protocol sends a click once for each device that made it,
+// the mouse and the pointer that follows it, their presses and releases
+// interleaved; no release is lost for a press that was taken. A key held down
+// before the sign repeats its press under it: the repeats go, its release
+// is taken.
+TEST_F(DesktopDisplayTest, KeysAndButtonsAreJudgedAsXHandsThemOverEachDeviceApart) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  ASSERT_TRUE(x11 && x11->connection());
+  static constexpr char kName[] = "XInputExtension";
+  auto* ext = xcb_query_extension_reply(x11->connection(),
+                                        xcb_query_extension(x11->connection(), sizeof kName - 1, kName), nullptr);
+  ASSERT_TRUE(ext && ext->present);
+  const uint8_t xinput = ext->major_opcode;
+  free(ext);
+  BusyInput judge;
+  QAbstractNativeEventFilter& filter = judge;
+  // A button of the second protocol: its type at byte 8, its device at 10,
+  // its stamp at 12, the button at 16; a key of the core protocol.
+  const auto button = [&](bool press, uint16_t device, uint32_t stamp) {
+    std::array<uint8_t, 64> e{};
+    e[0] = 35;
+    e[1] = xinput;
+    const uint16_t type = press ? 4 : 5;
+    const uint32_t one = 1;
+    std::memcpy(&e[8], &type, 2);
+    std::memcpy(&e[10], &device, 2);
+    std::memcpy(&e[12], &stamp, 4);
+    std::memcpy(&e[16], &one, 4);
+    return filter.nativeEventFilter("xcb_generic_event_t", e.data(), nullptr);
+  };
+  const auto key = [&](bool press, uint32_t stamp) {
+    xcb_key_press_event_t e{};
+    e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    e.detail = 50;
+    e.time = stamp;
+    return filter.nativeEventFilter("xcb_generic_event_t", &e, nullptr);
+  };
+  const uint32_t t = BusyInput::now();
+  EXPECT_FALSE(button(true, 4, t));
+  EXPECT_FALSE(button(true, 2, t));
+  EXPECT_FALSE(button(false, 4, t + 5));
+  EXPECT_FALSE(button(false, 2, t + 5)) << "a release went with another device's";
+  EXPECT_FALSE(key(true, t + 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  judge.shown();
+  const uint32_t under = BusyInput::now();
+  EXPECT_TRUE(key(true, under)) << "a repeat under the sign was taken";
+  EXPECT_TRUE(button(true, 2, under));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  judge.gone();
+  const uint32_t after = BusyInput::now() + 5;
+  EXPECT_FALSE(key(false, after)) << "the held key's release went";
+  EXPECT_TRUE(button(false, 2, after)) << "a release came without the press that went";
+  EXPECT_FALSE(button(true, 2, after + 1));
+  EXPECT_FALSE(button(false, 2, after + 2));
 }
 
 }  // namespace

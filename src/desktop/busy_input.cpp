@@ -4,6 +4,7 @@
 #include <xcb/xcb_cursor.h>
 
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -146,19 +147,19 @@ bool BusyInput::nativeEventFilter(const QByteArray& type, void* message, qintptr
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
       const auto* k = static_cast<const xcb_key_press_event_t*>(message);
-      return droppedNative(true, (e->response_type & 0x7f) == XCB_KEY_PRESS, k->detail, k->time);
+      return droppedNative({true, k->detail}, (e->response_type & 0x7f) == XCB_KEY_PRESS, k->time);
     }
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
       const auto* b = static_cast<const xcb_button_press_event_t*>(message);
-      return droppedNative(false, (e->response_type & 0x7f) == XCB_BUTTON_PRESS, b->detail, b->time);
+      return droppedNative({false, b->detail}, (e->response_type & 0x7f) == XCB_BUTTON_PRESS, b->time);
     }
     case kGenericEvent: {
       if (!xinput_ || field<uint8_t>(message, 1) != xinput_) return false;
       const auto kind = field<uint16_t>(message, 8);
       const bool key = kind == kXiKeyPress || kind == kXiKeyRelease;
       if (!key && kind != kXiButtonPress && kind != kXiButtonRelease) return false;
-      return droppedNative(key, kind == kXiKeyPress || kind == kXiButtonPress, field<uint32_t>(message, 16),
+      return droppedNative({key, field<uint32_t>(message, 16)}, kind == kXiKeyPress || kind == kXiButtonPress,
                            field<uint32_t>(message, 12));
     }
     default:
@@ -166,12 +167,25 @@ bool BusyInput::nativeEventFilter(const QByteArray& type, void* message, qintptr
   }
 }
 
-bool BusyInput::droppedNative(bool key, bool press, uint32_t code, uint32_t stamp) {
-  std::set<uint32_t>& down = key ? nativeKeysDown_ : nativeButtonsDown_;
-  // A key held down repeats its press: what repeats under the sign goes,
-  // and the key's release follows its first press.
-  const bool drop = press ? givenWhileShown(stamp, now()) : down.erase(code) == 0;
-  if (press && !drop) down.insert(code);
+// A press goes when it was given under the sign; a release goes only with
+// its press. A click comes once for each device that made it (the mouse,
+// and the pointer that follows it), their presses and releases interleaved:
+// a release whose press is not held is taken. A key held down repeats its
+// press: what repeats under the sign goes, and the key's release follows
+// its first press.
+bool BusyInput::droppedNative(const NativeKey& which, bool press, uint32_t stamp) {
+  if (!press) {
+    if (nativeTaken_.erase(which)) return false;
+    return nativeDropped_.erase(which) > 0;
+  }
+  const bool drop = givenWhileShown(stamp, now());
+  if (nativeTaken_.count(which)) return drop;
+  if (drop) {
+    nativeDropped_.insert(which);
+  } else {
+    nativeDropped_.erase(which);
+    nativeTaken_.insert(which);
+  }
   return drop;
 }
 
@@ -289,11 +303,20 @@ std::optional<uint32_t> BusySign::shownAt() const {
 }
 
 std::optional<BusySign::Span> BusySign::end() {
-  std::lock_guard lock(m_);
-  open_ = false;
-  if (!shownAt_) return std::nullopt;
-  const Span span{*shownAt_, BusyInput::now()};
-  shownAt_.reset();
+  std::optional<Span> span;
+  {
+    std::lock_guard lock(m_);
+    open_ = false;
+    if (!shownAt_) return std::nullopt;
+    span = Span{*shownAt_, BusyInput::now()};
+    shownAt_.reset();
+  }
+  // Qt sets every window's pointer anew, its own once more, and the window
+  // system has the request at once, not when Qt next speaks to it.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QGuiApplication::restoreOverrideCursor();
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+    xcb_flush(x11->connection());
   return span;
 }
 

@@ -72,8 +72,14 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
   bool dropped(QEvent* e, uint32_t stamp);
   // The sign shows, or the program takes what came while it showed.
   bool showing() const;
-  // A key or button of the window system: whether it goes.
-  bool droppedNative(bool key, bool press, uint32_t code, uint32_t stamp);
+  // A key or button of the window system.
+  struct NativeKey {
+    bool key = true;
+    uint32_t code = 0;
+    auto operator<=>(const NativeKey&) const = default;
+  };
+  // Whether it goes.
+  bool droppedNative(const NativeKey& which, bool press, uint32_t stamp);
 
   struct Shown {
     uint32_t from = 0, to = 0;
@@ -102,9 +108,9 @@ class BusyInput : public QObject, public QAbstractNativeEventFilter {
   int buttonsDown_ = 0;
   bool settling_ = false;
 
-  // The window system's keys and buttons (by key code, and by button
-  // number) whose press was taken and is not let go.
-  std::set<uint32_t> nativeKeysDown_, nativeButtonsDown_;
+  // The window system's keys and buttons held down, whose press was taken,
+  // and whose press went.
+  std::set<NativeKey> nativeTaken_, nativeDropped_;
   // The extension number of the window system's second input protocol,
   // whose events carry the pointer's buttons; 0 when it has none.
   uint8_t xinput_ = 0;
@@ -139,7 +145,8 @@ class BusySign {
   std::chrono::steady_clock::duration running() const;
   // When the sign showed, on BusyInput's clock, while it shows.
   std::optional<uint32_t> shownAt() const;
-  // The stretch ends, and the sign goes: when it showed and went, if it did.
+  // The stretch ends, and the sign goes: Qt sets every window's pointer
+  // anew. When the sign showed and went, if it did.
   struct Span {
     uint32_t from = 0, to = 0;
   };

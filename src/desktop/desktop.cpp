@@ -219,13 +219,11 @@ void Desktop::takeSign() {
   }
 }
 
-// The sign goes: Qt sets each window's pointer anew, its own once more, and
-// the input that came under the sign is judged once the program takes it.
+// The sign goes, and the input that came under it is judged once the
+// program takes it.
 void Desktop::endStretch() {
   const auto span = sign_.end();
   if (!span) return (void)(signTaken_ = false);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  QGuiApplication::restoreOverrideCursor();
   if (!signTaken_) busyInput_.shown(span->from);
   busyInput_.gone(span->to);
   signTaken_ = false;
