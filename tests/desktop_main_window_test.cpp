@@ -1656,14 +1656,16 @@ class Order : public QObject {
 TEST_F(DesktopDictionaryTest, ALongEventShowsTheBusySignAndDropsOnlyTheInputGivenUnderIt) {
   struct Case {
     const char* name;
-    bool keyBefore, keyUnder, clickUnder;
+    bool keyBefore, keyUnder, clickUnder, shiftUnderLetGoAfter;
     Text input;
     bool resultShown;
   };
   const Case cases[] = {
-      {"a key before the sign, another under it", true, true, false, u"说x", false},
-      {"a key under the sign", false, true, false, u"说", true},
-      {"a click under the sign", false, false, true, u"说", true},
+      {"a key before the sign, another under it", true, true, false, false, u"说x", false},
+      {"a key under the sign", false, true, false, false, u"说", true},
+      {"a click under the sign", false, false, true, false, u"说", true},
+      // A modifier's release runs the box's key-up, which closes the result.
+      {"Shift pressed under the sign and let go after it", false, false, false, true, u"说", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1697,6 +1699,7 @@ TEST_F(DesktopDictionaryTest, ALongEventShowsTheBusySignAndDropsOnlyTheInputGive
         postKey(input, QEvent::KeyPress, Qt::Key_Y, "y", BusyInput::now());
         postKey(input, QEvent::KeyRelease, Qt::Key_Y, "y", BusyInput::now());
       }
+      if (c.shiftUnderLetGoAfter) postKey(input, QEvent::KeyPress, Qt::Key_Shift, "", BusyInput::now());
       if (c.clickUnder) {
         for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
           auto* m = new QMouseEvent(type, QPointF(5, 5), help.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
@@ -1710,6 +1713,7 @@ TEST_F(DesktopDictionaryTest, ALongEventShowsTheBusySignAndDropsOnlyTheInputGive
     pressed = BusyInput::now();
     click(main->Command17);
     d->app().onProgress = progress;
+    if (c.shiftUnderLetGoAfter) postKey(input, QEvent::KeyRelease, Qt::Key_Shift, "", BusyInput::now() + 1);
     EXPECT_TRUE(slowed);
     EXPECT_EQ(sign.signs(), signs + 1);
     EXPECT_FALSE(sign.shownAt()) << "the sign outlived its event";
