@@ -79,15 +79,16 @@ class Desktop {
   void placeShown();
 
   QtDialogs dialogs_;
+  // Before the model, which may ask as it closes.
+  BusySign sign_;
+  // User events under way, nested ones counted.
+  int events_ = 0;
   Asking asking_{*this};
   Application app_;
   User user_;
   std::map<const Window*, std::unique_ptr<WindowView>> views_;
   QElapsedTimer lastProgress_;
   BusyInput busyInput_;
-  BusySign sign_;
-  // User events under way, nested ones counted.
-  int events_ = 0;
   bool signTaken_ = false;
   // The windows the sign covers now.
   std::vector<uint32_t> covered_;
