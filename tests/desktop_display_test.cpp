@@ -308,6 +308,63 @@ TEST_F(DesktopDisplayTest, ALongEventShowsTheWaitPointerAndDropsOnlyTheKeysTyped
   qApp->setProperty("zuvoInputMethodHoldsMs", 0);
 }
 
+// The same under the sign of a wait for another program's lock: a letter
+// typed into the word view of a stored word is saved as its event ends,
+// while another program holds the word file, and "q" typed under the sign
+// never reaches the box, though an input method holds each key and hands
+// it back without its stamp.
+TEST_F(DesktopDisplayTest, AKeyTypedUnderTheSignOfAnotherProgramsLockIsDroppedThoughAnInputMethodHoldsIt) {
+  Hands hands;
+  ASSERT_TRUE(hands.connected());
+  Keyboard keyboard;
+  const xcb_keycode_t q = keyboard.keyFor('q');
+  ASSERT_TRUE(q);
+  d->app().event([&] {
+    main->Data6.AddNew();
+    main->Data7.AddNew();
+    main->Text51.setText(u"casa");
+    main->Text112.setText(u"casa");
+    main->Text113.setText(u"房子");
+    main->Text36.setText(u"casa");
+    main->Text31.setText(u"casa◆房子");
+    main->Data6.MoveFirst();
+    main->Data7.MoveFirst();
+    main->RichTextBox16.setText(u"casa");
+  });
+  ASSERT_TRUE(main->Text112.Visible);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "CKUA.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+  // Only the lock's own sign shows.
+  d->busySign().setAfter(std::chrono::seconds(60));
+  d->app().busyAfter = std::chrono::milliseconds(200);
+  qApp->setProperty("zuvoInputMethodHoldsMs", 150);
+  const std::function<void(bool)> shown = d->app().onBusy;
+  std::atomic<bool> signShown{false};
+  d->app().onBusy = [&](bool on) {
+    shown(on);
+    if (on) signShown = true;
+  };
+  std::thread user([&] {
+    QElapsedTimer t;
+    t.start();
+    while (!signShown && t.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    hands.key(q);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  QTest::keyClicks(widget(main->Text112), "x");
+  user.join();
+  d->app().onBusy = shown;
+  sqlite3_close(other);
+  QTest::qWait(500);
+  qApp->setProperty("zuvoInputMethodHoldsMs", 0);
+  EXPECT_TRUE(signShown);
+  EXPECT_EQ(main->Text112.text(), u"xcasa");
+}
+
 // Keys and buttons as X hands them over, judged before Qt sees them: the
 // second input protocol sends a click once for each device that made it,
 // the mouse and the pointer that follows it, their presses and releases
