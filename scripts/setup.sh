@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev libsqlite3-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-arphic-uming xvfb xauth libxcb1-dev sqlite3
+          fonts-arphic-uming xvfb xauth libxcb1-dev libxcb-cursor-dev sqlite3
+          libxcb-xtest0-dev libxcb-xfixes0-dev qt6-base-private-dev
           qt6-translations-l10n desktop-file-utils
           python3-fonttools fonts-dejavu-core fonts-sil-andika)
 missing=()

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QTreeView>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -1617,6 +1618,154 @@ TEST_F(DesktopDictionaryTest, AnInputMethodCommitGoesIntoItsBoxWithoutTakingTheF
     EXPECT_EQ(zh.text(), c.after);
     EXPECT_EQ(box(zh).toPlainText(), toQString(c.after));
   }
+}
+
+// What a widget and the input box were given, in order: "paint" for a
+// paint of the watched widget, "+x" for the key x pressed in the box.
+class Order : public QObject {
+ public:
+  Order(QWidget& painted, QWidget& keys) : painted_(painted), keys_(keys) {
+    painted_.installEventFilter(this);
+    keys_.installEventFilter(this);
+  }
+  ~Order() override {
+    painted_.removeEventFilter(this);
+    keys_.removeEventFilter(this);
+  }
+  std::vector<std::string> seen;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == &painted_ && e->type() == QEvent::Paint) seen.push_back("paint");
+    if (o == &keys_ && e->type() == QEvent::KeyPress) seen.push_back("+" + static_cast<QKeyEvent*>(e)->text().toStdString());
+    return false;
+  }
+
+ private:
+  QWidget& painted_;
+  QWidget& keys_;
+};
+
+// Any event that runs long shows the busy sign, whatever keeps it: here a
+// range query whose scan computes on without calling anything back once it
+// has begun. A key typed before the sign is taken once the program answers,
+// after the result has been drawn: it is typed, and its key-up closes the
+// result as every key-up does, the same as had the result come at once. A
+// key or a click given under the sign is dropped, so the user sees the
+// result. Keys typed before, each a short event, show no sign.
+TEST_F(DesktopDictionaryTest, ALongEventShowsTheBusySignAndDropsOnlyTheInputGivenUnderIt) {
+  struct Case {
+    const char* name;
+    bool keyBefore, keyUnder, clickUnder, shiftUnderLetGoAfter;
+    Text input;
+    bool resultShown;
+  };
+  const Case cases[] = {
+      {"a key before the sign, another under it", true, true, false, false, u"说x", false},
+      {"a key under the sign", false, true, false, false, u"说", true},
+      {"a click under the sign", false, false, true, false, u"说", true},
+      // A modifier's release runs the box's key-up, which closes the result.
+      {"Shift pressed under the sign and let go after it", false, false, false, true, u"说", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    BusySign& sign = d->busySign();
+    const int64_t signs = sign.signs();
+    type(main->RichTextBox16, QString::fromUtf8("说"));
+    EXPECT_EQ(sign.signs(), signs) << "a keystroke showed the sign";
+    BoxView& input = box(main->RichTextBox16);
+    BoxView& result = box(main->RichTextBox3);
+    QWidget& help = *widget(main->Command15);
+    Order order(*result.viewport(), input);
+    const auto progress = d->app().onProgress;
+    bool slowed = false;
+    uint32_t pressed = 0;
+    d->app().onProgress = [&] {
+      progress();
+      if (std::exchange(slowed, true)) return;
+      if (c.keyBefore) {
+        postKey(input, QEvent::KeyPress, Qt::Key_X, "x", pressed);
+        postKey(input, QEvent::KeyRelease, Qt::Key_X, "x", pressed + 30);
+      }
+      // The scan goes on, calling nothing back, until the sign shows.
+      QElapsedTimer t;
+      t.start();
+      while (!sign.shownAt() && t.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(sign.shownAt()) << "no sign after " << t.elapsed() << " ms";
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (c.keyUnder) {
+        postKey(input, QEvent::KeyPress, Qt::Key_Y, "y", BusyInput::now());
+        postKey(input, QEvent::KeyRelease, Qt::Key_Y, "y", BusyInput::now());
+      }
+      if (c.shiftUnderLetGoAfter) postKey(input, QEvent::KeyPress, Qt::Key_Shift, "", BusyInput::now());
+      if (c.clickUnder) {
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+          auto* m = new QMouseEvent(type, QPointF(5, 5), help.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+          m->setTimestamp(BusyInput::now());
+          QCoreApplication::postEvent(&help, m);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    pressed = BusyInput::now();
+    click(main->Command17);
+    d->app().onProgress = progress;
+    if (c.shiftUnderLetGoAfter) postKey(input, QEvent::KeyRelease, Qt::Key_Shift, "", BusyInput::now() + 1);
+    EXPECT_TRUE(slowed);
+    EXPECT_EQ(sign.signs(), signs + 1);
+    EXPECT_FALSE(sign.shownAt()) << "the sign outlived its event";
+    EXPECT_FALSE(sign.begun());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->RichTextBox16.text(), c.input);
+    EXPECT_EQ(main->RichTextBox3.Visible, c.resultShown);
+    EXPECT_FALSE(helpShown());
+    // The result was on the screen before any input of the wait was taken.
+    ASSERT_FALSE(order.seen.empty());
+    EXPECT_EQ(order.seen.front(), "paint");
+    if (c.keyBefore) EXPECT_EQ(std::count(order.seen.begin(), order.seen.end(), "+x"), 1);
+    EXPECT_EQ(std::count(order.seen.begin(), order.seen.end(), "+y"), 0);
+  }
+}
+
+// Nothing is asked under the busy sign: a long event's message comes with
+// the sign gone, and the rest of the event is watched again once it is
+// answered.
+TEST_F(DesktopDictionaryTest, TheBusySignGoesBeforeAMessageAndTheEventIsWatchedOnceItIsAnswered) {
+  BusySign& sign = d->busySign();
+  std::optional<bool> shownUnderMessage, watchedUnderMessage;
+  std::function<void()> answer = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* m = qobject_cast<QMessageBox*>(w);
+      if (!m || !m->isVisible()) continue;
+      shownUnderMessage = sign.shownAt().has_value();
+      watchedUnderMessage = sign.begun();
+      m->button(QMessageBox::Ok)->click();
+      return;
+    }
+    QTimer::singleShot(10, answer);
+  };
+  const auto waitForSign = [&] {
+    QElapsedTimer t;
+    t.start();
+    while (!sign.shownAt() && t.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  bool watchedAfter = false;
+  QTimer::singleShot(0, answer);
+  event([&] {
+    waitForSign();
+    d->app().msgBox(u"词句库中无此信息！请重新输入内容查找！", u" ZORVEK");
+    watchedAfter = sign.begun() && !sign.shownAt();
+    waitForSign();
+  });
+  ASSERT_TRUE(shownUnderMessage);
+  EXPECT_FALSE(*shownUnderMessage);
+  EXPECT_FALSE(*watchedUnderMessage);
+  EXPECT_TRUE(watchedAfter);
+  EXPECT_FALSE(sign.shownAt());
+  EXPECT_FALSE(sign.begun());
 }
 
 TEST(DesktopLook, TwipsColoursFiltersAndTheKeyboardsEnye) {

@@ -1,10 +1,18 @@
 #include "desktop/busy_input.h"
 
+#include <xcb/xcb.h>
+#include <xcb/xcb_cursor.h>
+
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QInputEvent>
-#include <chrono>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace zuvo::desktop {
 
@@ -12,6 +20,8 @@ namespace {
 
 // Enough for the events of one wait to reach the program after it ends.
 constexpr size_t kShownKept = 8;
+// How often the sign sets the wait pointer again while it shows.
+constexpr auto kLayAgain = std::chrono::milliseconds(50);
 // How far a stamp of this program's own clock can be behind it when its
 // event is taken (the window may have been frozen that long), or ahead of
 // it (the window system reads the clock coarsely).
@@ -47,14 +57,44 @@ bool isInput(QEvent::Type t) {
   }
 }
 
+bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The window system's event numbers this program judges: the core
+// protocol's keys and buttons, and the second input protocol's, which come
+// inside a generic event (its type at byte 8, its stamp at byte 12 and its
+// key or button at byte 16).
+constexpr uint8_t kGenericEvent = 35;
+constexpr uint16_t kXiKeyPress = 2, kXiKeyRelease = 3, kXiButtonPress = 4, kXiButtonRelease = 5;
+
+template <class T>
+T field(const void* event, size_t at) {
+  T v;
+  std::memcpy(&v, static_cast<const char*>(event) + at, sizeof v);
+  return v;
+}
+
 }  // namespace
 
 BusyInput::BusyInput() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+  auto* app = QCoreApplication::instance();
+  if (!app) return;
+  app->installEventFilter(this);
+  if (!onX()) return;
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+    xcb_connection_t* c = x11->connection();
+    static constexpr char kName[] = "XInputExtension";
+    auto* reply = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr);
+    if (reply && reply->present) xinput_ = reply->major_opcode;
+    free(reply);
+  }
+  app->installNativeEventFilter(this);
 }
 
 BusyInput::~BusyInput() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+  if (auto* app = QCoreApplication::instance()) {
+    app->removeNativeEventFilter(this);
+    app->removeEventFilter(this);
+  }
 }
 
 uint32_t BusyInput::now() {
@@ -62,14 +102,18 @@ uint32_t BusyInput::now() {
   return static_cast<uint32_t>(ms.count());
 }
 
-void BusyInput::shown() {
-  shown_.push_back({now(), 0, true});
+void BusyInput::shown(uint32_t at) {
+  if (showing_++ > 0) {
+    if (since(shown_.back().from, at) > 0) shown_.back().from = at;
+    return;
+  }
+  shown_.push_back({at, 0, true});
   if (shown_.size() > kShownKept) shown_.pop_front();
 }
 
-void BusyInput::gone() {
-  if (shown_.empty() || !shown_.back().open) return;
-  shown_.back().to = now();
+void BusyInput::gone(uint32_t at) {
+  if (showing_ == 0 || --showing_ > 0) return;
+  shown_.back().to = at;
   shown_.back().open = false;
 }
 
@@ -94,7 +138,56 @@ bool BusyInput::givenWhileShown(uint32_t stamp, uint32_t at) {
   return false;
 }
 
-bool BusyInput::showing() const { return settling_ || (!shown_.empty() && shown_.back().open); }
+bool BusyInput::showing() const { return settling_ || showing_ > 0; }
+
+bool BusyInput::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* e = static_cast<const xcb_generic_event_t*>(message);
+  switch (e->response_type & 0x7f) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: {
+      const auto* k = static_cast<const xcb_key_press_event_t*>(message);
+      return droppedNative({true, k->detail}, (e->response_type & 0x7f) == XCB_KEY_PRESS, k->time);
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto* b = static_cast<const xcb_button_press_event_t*>(message);
+      return droppedNative({false, b->detail}, (e->response_type & 0x7f) == XCB_BUTTON_PRESS, b->time);
+    }
+    case kGenericEvent: {
+      if (!xinput_ || field<uint8_t>(message, 1) != xinput_) return false;
+      const auto kind = field<uint16_t>(message, 8);
+      const bool key = kind == kXiKeyPress || kind == kXiKeyRelease;
+      if (!key && kind != kXiButtonPress && kind != kXiButtonRelease) return false;
+      return droppedNative({key, field<uint32_t>(message, 16)}, kind == kXiKeyPress || kind == kXiButtonPress,
+                           field<uint32_t>(message, 12));
+    }
+    default:
+      return false;
+  }
+}
+
+// A press goes when it was given under the sign; a release goes only with
+// its press. A click comes once for each device that made it (the mouse,
+// and the pointer that follows it), their presses and releases interleaved:
+// a release whose press is not held is taken. A key held down repeats its
+// press: what repeats under the sign goes, and the key's release follows
+// its first press.
+bool BusyInput::droppedNative(const NativeKey& which, bool press, uint32_t stamp) {
+  if (!press) {
+    if (nativeTaken_.erase(which)) return false;
+    return nativeDropped_.erase(which) > 0;
+  }
+  const bool drop = givenWhileShown(stamp, now());
+  if (nativeTaken_.count(which)) return drop;
+  if (drop) {
+    nativeDropped_.insert(which);
+  } else {
+    nativeDropped_.erase(which);
+    nativeTaken_.insert(which);
+  }
+  return drop;
+}
 
 bool BusyInput::eventFilter(QObject*, QEvent* e) {
   if (e->type() == QEvent::Close) return settling_ && e->spontaneous();  // the window manager's close box
@@ -142,6 +235,150 @@ bool BusyInput::dropped(QEvent* e, uint32_t stamp) {
     default:
       return given;
   }
+}
+
+// --- the sign ------------------------------------------------------------------
+
+BusySign::BusySign() {
+  if (onX()) {
+    // The display named by DISPLAY, which Qt opened too.
+    x_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x_)) {
+      xcb_disconnect(x_);
+      x_ = nullptr;
+    }
+  }
+  thread_ = std::thread([this] { watch(); });
+}
+
+BusySign::~BusySign() {
+  {
+    std::lock_guard lock(m_);
+    quit_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  if (x_) xcb_disconnect(x_);
+}
+
+void BusySign::setAfter(std::chrono::steady_clock::duration after) {
+  {
+    std::lock_guard lock(m_);
+    after_ = after;
+  }
+  wake_.notify_one();
+}
+
+void BusySign::cover(const std::vector<uint32_t>& windows) {
+  std::lock_guard lock(m_);
+  windows_ = windows;
+}
+
+void BusySign::begin() {
+  bool wake = false;
+  {
+    std::lock_guard lock(m_);
+    if (open_) return;
+    open_ = true;
+    since_ = std::chrono::steady_clock::now();
+    wake = watchIdle_;
+  }
+  // A watch waiting for an earlier moment wakes before this one's anyway.
+  if (wake) wake_.notify_one();
+}
+
+bool BusySign::begun() const {
+  std::lock_guard lock(m_);
+  return open_;
+}
+
+std::chrono::steady_clock::duration BusySign::running() const {
+  std::lock_guard lock(m_);
+  return open_ ? std::chrono::steady_clock::now() - since_ : std::chrono::steady_clock::duration::zero();
+}
+
+std::optional<uint32_t> BusySign::shownAt() const {
+  std::lock_guard lock(m_);
+  return shownAt_;
+}
+
+std::optional<BusySign::Span> BusySign::end() {
+  std::optional<Span> span;
+  {
+    std::lock_guard lock(m_);
+    open_ = false;
+    if (!shownAt_) return std::nullopt;
+    span = Span{*shownAt_, BusyInput::now()};
+    shownAt_.reset();
+  }
+  // Qt sets every window's pointer anew, its own once more, and the window
+  // system has the request at once, not when Qt next speaks to it.
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QGuiApplication::restoreOverrideCursor();
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+    xcb_flush(x11->connection());
+  return span;
+}
+
+int64_t BusySign::signs() const {
+  std::lock_guard lock(m_);
+  return signs_;
+}
+
+void BusySign::watch() {
+  if (x_) {
+    // The wait pointer as Qt would show it: the theme's, or the window
+    // system's own watch.
+    const xcb_setup_t* setup = xcb_get_setup(x_);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    xcb_cursor_context_t* pointers = nullptr;
+    if (xcb_cursor_context_new(x_, screen, &pointers) >= 0) {
+      for (const char* name : {"wait", "0426c94ea35c87780ff01dc239897213", "watch"})
+        if ((pointer_ = xcb_cursor_load_cursor(pointers, name)) != XCB_CURSOR_NONE) break;
+      xcb_cursor_context_free(pointers);
+    }
+    xcb_flush(x_);
+  }
+  std::unique_lock lock(m_);
+  while (!quit_) {
+    if (!open_) {
+      watchIdle_ = true;
+      wake_.wait(lock);
+      watchIdle_ = false;
+      continue;
+    }
+    if (shownAt_) {
+      wake_.wait_for(lock, kLayAgain);
+      if (open_ && shownAt_) lay();
+      continue;
+    }
+    const auto due = since_ + after_;
+    if (std::chrono::steady_clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;
+    }
+    show();
+  }
+}
+
+// Under the lock: the wait pointer set as the pointer of each of the
+// program's windows, the sign shown once the window system has set them.
+void BusySign::show() {
+  lay();
+  if (x_) free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+  shownAt_ = BusyInput::now();
+  ++signs_;
+}
+
+// Under the lock: the wait pointer on the covered windows, again. Qt may set
+// a window's pointer as the window's thread shows and hides widgets under
+// it; the sign wins within kLayAgain. A window gone meanwhile is an error
+// no one waits for.
+void BusySign::lay() {
+  if (!x_ || !pointer_) return;
+  for (uint32_t w : windows_) xcb_change_window_attributes(x_, w, XCB_CW_CURSOR, &pointer_);
+  xcb_flush(x_);
+  while (xcb_generic_event_t* e = xcb_poll_for_event(x_)) free(e);
 }
 
 }  // namespace zuvo::desktop

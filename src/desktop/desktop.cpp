@@ -38,16 +38,24 @@ void installQtTranslations() {
 
 }  // namespace
 
-Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), dialogs_), user_(app_) {
+Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), asking_), user_(app_) {
   installFontSubstitutes();
   installQtTranslations();
-  app_.afterEvent = [this] { syncAll(); };
+  app_.afterEvent = [this] {
+    syncAll();
+    coverShown();
+    if (sign_.shownAt() || sign_.running() >= kDrawNowAfter) drawPending();
+    takeSign();
+  };
+  app_.onEvent = [this](bool begins) { begins ? eventBegins() : eventEnds(); };
   app_.onProgress = [this] { progressTick(); };
   app_.onBusy = [this](bool on) { showBusy(on); };
   app_.onWait = [this] { startWaits(); };
   dialogs_.beforeModal = [this] {
     syncAll();
     placeShown();
+    drawPending();
+    endStretch();
   };
   idleTurns_.setInterval(kIdleTurnMs);
   QObject::connect(&idleTurns_, &QTimer::timeout, &idleTurns_, [this] {
@@ -59,6 +67,7 @@ Desktop::Desktop(std::filesystem::path dataDir) : app_(std::move(dataDir), dialo
 Desktop::~Desktop() {
   idleTurns_.stop();
   app_.afterEvent = nullptr;
+  app_.onEvent = nullptr;
   app_.onProgress = nullptr;
   app_.onBusy = nullptr;
   app_.onWait = nullptr;
@@ -173,6 +182,7 @@ void Desktop::progressTick() {
 // no handler runs inside the wait. The pointer is set on the windows at
 // once; they are painted as they stand.
 void Desktop::showBusy(bool on) {
+  takeSign();
   if (on) {
     busyInput_.shown();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -185,6 +195,81 @@ void Desktop::showBusy(bool on) {
   QApplication::restoreOverrideCursor();
   for (auto& [w, v] : views_)
     if (v->isVisible()) v->repaint();
+}
+
+// A user event begins: its stretch of work is watched, and the wait
+// pointer shows over the program's windows once it has run long, whatever
+// keeps it.
+void Desktop::eventBegins() {
+  if (events_++ > 0) return;
+  coverShown();
+  sign_.begin();
+}
+
+void Desktop::eventEnds() {
+  if (events_ == 0 || --events_ > 0) return;
+  endStretch();
+}
+
+void Desktop::takeSign() {
+  if (signTaken_) return;
+  if (const auto at = sign_.shownAt()) {
+    busyInput_.shown(*at);
+    signTaken_ = true;
+  }
+}
+
+// The sign goes, and the input that came under it is judged once the
+// program takes it.
+void Desktop::endStretch() {
+  const auto span = sign_.end();
+  if (!span) return (void)(signTaken_ = false);
+  if (!signTaken_) busyInput_.shown(span->from);
+  busyInput_.gone(span->to);
+  signTaken_ = false;
+  busyInput_.settle();
+}
+
+void Desktop::coverShown() {
+  std::vector<uint32_t> shown;
+  for (const auto& [w, v] : views_)
+    if (v->isVisible() && v->internalWinId()) shown.push_back(static_cast<uint32_t>(v->internalWinId()));
+  if (shown == covered_) return;
+  covered_ = std::move(shown);
+  sign_.cover(covered_);
+}
+
+// What the event changed is drawn now, not when Qt is back in its loop.
+void Desktop::drawPending() {
+  for (auto& [w, v] : views_)
+    if (v->isVisible()) QCoreApplication::sendPostedEvents(v.get(), QEvent::UpdateRequest);
+}
+
+// What the model asks is asked with no busy sign over it; the event goes
+// on watched once the dialog closes.
+template <class Ask>
+auto Desktop::Asking::ask(Ask asked) {
+  const bool watched = d_.sign_.begun();
+  struct Resume {
+    Desktop& d;
+    bool watched;
+    ~Resume() {
+      if (watched && d.events_ > 0) d.sign_.begin();
+    }
+  } resume{d_, watched};
+  return asked(d_.dialogs_);
+}
+
+void Desktop::Asking::messageBox(const Text& prompt, const Text& title) {
+  ask([&](Dialogs& d) { d.messageBox(prompt, title); });
+}
+
+std::optional<Text> Desktop::Asking::openFile(const Text& title, const Text& filter, const Text& initial) {
+  return ask([&](Dialogs& d) { return d.openFile(title, filter, initial); });
+}
+
+std::optional<Text> Desktop::Asking::saveFile(const Text& title, const Text& filter, const Text& initial) {
+  return ask([&](Dialogs& d) { return d.saveFile(title, filter, initial); });
 }
 
 }  // namespace zuvo::desktop

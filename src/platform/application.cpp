@@ -121,6 +121,7 @@ bool Application::event(const std::function<void()>& body) {
 void Application::run(const std::function<void()>& body) {
   const auto started = std::chrono::steady_clock::now();
   if (++eventDepth_ == 1) {
+    if (onEvent) onEvent(true);
     saving_ = false;
     fieldEdited_ = false;
     journal_.begin();
@@ -172,6 +173,7 @@ void Application::run(const std::function<void()>& body) {
     closing_ = wasClosing;
     endBusy();
     if (std::chrono::steady_clock::now() - started >= kLongEvent) giveBackFreePages();
+    if (onEvent) onEvent(false);
   }
 }
 

@@ -178,6 +178,10 @@ class Application {
 
   // Called after every user event (the front end refreshes its view).
   std::function<void()> afterEvent;
+  // Hears true as a user event begins and false once it has ended, its
+  // closing save, the views' refresh (afterEvent) and its messages
+  // included: the front end tells the user when that takes long.
+  std::function<void(bool)> onEvent;
   // A long handler reports that it moved on (a progress bar ticked), so the
   // front end may repaint the bar without taking user input.
   void progress() {
