@@ -310,6 +310,10 @@ std::optional<BusySign::Span> BusySign::end() {
     if (!shownAt_) return std::nullopt;
     span = Span{*shownAt_, BusyInput::now()};
     shownAt_.reset();
+    // The window system has done what the watch last asked before Qt asks
+    // anew through its own connection: the two connections' requests are
+    // not kept in order, and a late one would leave the wait pointer up.
+    if (x_) free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
   }
   // Qt sets every window's pointer anew, its own once more, and the window
   // system has the request at once, not when Qt next speaks to it.
