@@ -380,6 +380,7 @@ const BoxView::Laid& BoxView::laidOut(size_t block) const {
   qreal height = 0;
   std::unique_ptr<QTextLayout> layout = layOut(block, width, &height);
   ++layoutsMade_;
+  charactersLaidOut_ += text_.blockEnd(block) - text_.blockStart(block);
   laidChars_ += text_.blockEnd(block) - text_.blockStart(block);
   if (lines_.lines(block) != layout->lineCount()) {
     lines_.setLines(block, layout->lineCount());
@@ -414,12 +415,14 @@ void BoxView::forgetAll(bool linesToo) const {
 
 // The layouts used longest ago go first.
 void BoxView::evict() const {
-  while (laid_.size() > kAlwaysKept && (laidChars_ > kKeptChars || laid_.size() > kKeptBlocks)) {
-    auto oldest = laid_.begin();
-    for (auto it = laid_.begin(); it != laid_.end(); ++it)
-      if (it->second.used < oldest->second.used) oldest = it;
-    laidChars_ -= text_.blockEnd(oldest->first) - text_.blockStart(oldest->first);
-    laid_.erase(oldest);
+  if (laid_.size() <= kAlwaysKept || (laidChars_ <= kKeptChars && laid_.size() <= kKeptBlocks)) return;
+  std::vector<std::pair<uint64_t, size_t>> byUse;
+  byUse.reserve(laid_.size());
+  for (const auto& [block, l] : laid_) byUse.emplace_back(l.used, block);
+  std::sort(byUse.begin(), byUse.end());
+  for (const auto& [used, block] : byUse) {
+    if (laid_.size() <= kAlwaysKept || (laidChars_ <= kKeptChars && laid_.size() <= kKeptBlocks)) break;
+    forget(block);
   }
 }
 
@@ -455,7 +458,7 @@ void BoxView::setTop(LinePlace p) const {
 // scroll bar's range stops where the last line stands at the bottom. Only
 // those lines are laid out.
 void BoxView::updateScrollRange() const {
-  const qreal room = viewport()->height() - 2 * verticalMargin_;
+  const qreal room = viewport()->height() - verticalMargin_;
   int64_t fromBottom = 0;
   qreal depth = 0;
   for (size_t b = text_.blocks(); b-- > 0;) {
@@ -488,7 +491,7 @@ void BoxView::updateScrollRange() const {
 // Whether the text needs more room than the box has, with a scroll bar
 // taking its width: only a text of few blocks is laid out to tell.
 bool BoxView::outgrows() const {
-  const qreal room = viewport()->height() - 2 * verticalMargin_;
+  const qreal room = viewport()->height() - verticalMargin_;
   if (static_cast<qreal>(text_.blocks()) * kThinnestLine > room) return true;
   const int bar = verticalScrollBar()->isVisibleTo(this) ? 0 : verticalScrollBar()->sizeHint().width();
   if (bar == 0) {

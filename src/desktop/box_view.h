@@ -65,8 +65,10 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   qreal shownWidth() const;
   int cursorWidth() const { return cursorWidth_; }
   void setCursorWidth(int w);
-  // Blocks laid out since the view was made, and those it keeps laid out.
+  // Blocks laid out since the view was made, the characters they held, and
+  // the blocks it keeps laid out.
   int64_t layoutsMade() const { return layoutsMade_; }
+  int64_t charactersLaidOut() const { return charactersLaidOut_; }
   size_t layoutsKept() const { return laid_.size(); }
   // The memory the view keeps for its text, formats and line index.
   size_t keptBytes() const;
@@ -202,6 +204,7 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   mutable LineIndex lines_;
   mutable qreal laidWidth_ = -1;
   mutable int64_t layoutsMade_ = 0;
+  mutable int64_t charactersLaidOut_ = 0;
   mutable LinePlace top_;
   // The scroll bar is being set by the view, not moved by the user.
   mutable bool placing_ = false;

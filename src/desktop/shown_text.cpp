@@ -223,6 +223,7 @@ void ShownText::index() {
 #endif
   for (; i < n; ++i) scalar(i);
   cutPieces(n);
+  if (starts_.capacity() > starts_.size() + starts_.size() / 4 + 16) starts_.shrink_to_fit();
 }
 
 }  // namespace zuvo::desktop
