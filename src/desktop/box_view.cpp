@@ -97,7 +97,8 @@ void BoxView::sync() {
   // A box of a few lines or more scrolls with a bar, shown when its text
   // is longer than the box; a one-line box has no room for one.
   const bool scrolls = multiLine_ && height() >= 3 * fontMetrics().lineSpacing();
-  const auto bar = scrolls && outgrows() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (!outgrows_) outgrows_ = scrolls && outgrows();
+  const auto bar = *outgrows_ ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
   if (verticalScrollBarPolicy() != bar) setVerticalScrollBarPolicy(bar);
   placeView(written, moved, scrolledLine, scrolledX);
   if (holdsOneLine()) setTop({0, 0});
@@ -240,6 +241,7 @@ void BoxView::syncFormats(const RichTextBox& rich, bool written) {
   const auto [from, to] = runs_.differences(f);
   if (from >= to) return;
   runs_.assign(f);
+  outgrows_.reset();
   const size_t first = text_.blockAt(from), last = text_.blockAt(to - 1);
   for (auto it = laid_.begin(); it != laid_.end();) {
     if (it->first >= first && it->first <= last) {
@@ -406,6 +408,7 @@ void BoxView::forgetAll(bool linesToo) const {
   laid_.clear();
   laidChars_ = 0;
   if (linesToo) {
+    outgrows_.reset();
     lines_.reset(text_.blocks());
     if (top_.block >= text_.blocks()) top_ = {};
     top_.line = 0;
@@ -723,11 +726,12 @@ void BoxView::paintEvent(QPaintEvent* e) {
 
 void BoxView::resizeEvent(QResizeEvent* e) {
   QAbstractScrollArea::resizeEvent(e);
+  if (e->size().height() != e->oldSize().height()) outgrows_.reset();
   updateScrollRange();
 }
 
-void BoxView::scrollContentsBy(int, int) {
-  if (!placing_) {
+void BoxView::scrollContentsBy(int, int dy) {
+  if (!placing_ && dy != 0) {
     // Moved by the user: the bar, the wheel.
     const int64_t v = verticalScrollBar()->value();
     if (v != 0 && holdsOneLine()) {

@@ -210,6 +210,9 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   mutable bool placing_ = false;
   // Lines were counted anew or the top moved: the scroll bar is set again.
   mutable bool barStale_ = true;
+  // Whether the text needs more room than the box has, while the text, its
+  // formats, the box's size and font stay as they are.
+  mutable std::optional<bool> outgrows_;
 };
 
 }  // namespace zuvo::desktop
