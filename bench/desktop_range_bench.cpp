@@ -32,8 +32,10 @@ QApplication& qtApp() {
   static char name[] = "desktop_range_bench";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: at the process's exit Qt's thread data may be gone
+  // before the widgets it would still delete.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 double msSince(const std::chrono::steady_clock::time_point& t) {

@@ -12,7 +12,9 @@
 #include <QTest>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count of what is allocated (its allocator serves
+// every malloc, so the C library's count stays empty).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "app/FrmLexaro.h"
