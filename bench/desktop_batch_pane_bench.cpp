@@ -20,20 +20,12 @@
 #include "app/FrmLexaro.h"
 #include "bench_folder.h"
 #include "desktop/desktop.h"
+#include "desktop_app.h"
 
 namespace zuvo {
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "desktop_batch_pane_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: at the process's exit Qt's thread data may be gone
-  // before the widgets it would still delete.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using bench::qtApp;
 
 // Lines of about 50 bytes in GBK up to `bytes` in all.
 std::filesystem::path writeBatchFile(const std::filesystem::path& dir, int64_t bytes) {
@@ -70,90 +62,92 @@ void click(QWidget* w) {
   QApplication::sendEvent(w, &up);
 }
 
+// The program on the desktop over a dictionary of one sentence pair, its
+// main window on the screen, and a batch file of `megabytes` MB.
+struct BatchProgram {
+  explicit BatchProgram(int64_t megabytes)
+      : dir(bench::benchFolder("batch-pane")), files(dir.string() + "-files"), file(prepare(megabytes)), d(dir) {
+    d.start();
+    f = &d.app().form<FrmLexaro>();
+    d.app().event([&] {
+      f->Data1.AddNew();
+      f->Text2.setText(u"你好。");
+      f->Text3.setText(u"Hola.");
+      f->Data2.AddNew();
+      f->Text14.setText(u"你好。/Hola.");
+      f->Data1.MoveFirst();
+      f->Data2.MoveFirst();
+    });
+    view = d.viewOf(*f);
+    QElapsedTimer t;
+    t.start();
+    while (!(view->windowHandle() && view->windowHandle()->isExposed()) && t.elapsed() < 5000)
+      QCoreApplication::processEvents();
+  }
+  ~BatchProgram() { std::filesystem::remove_all(files); }
+  std::filesystem::path prepare(int64_t megabytes) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(files);
+    return writeBatchFile(files, megabytes << 20);
+  }
+  // Batch mode entered afresh and the file opened with the sentence batch
+  // button, chosen in the dialog (noted at `accepted`); the window painted.
+  void open(std::chrono::steady_clock::time_point* accepted) {
+    if (f->Command58.Visible) d.user().click(f->Command11);  // out of batch mode, the pane emptied
+    d.user().click(f->Command11);                            // PLT: the batch buttons
+    QTimer::singleShot(0, [this, accepted] { chooseWhenAsked(file, accepted); });
+    click(view->widgetFor(f->Command58));
+    view->repaint();
+  }
+  bool opened() const { return f->RichTextBox1.Visible && view->widgetFor(f->RichTextBox1)->isVisible(); }
+
+  std::filesystem::path dir, files, file;
+  desktop::Desktop d;
+  FrmLexaro* f = nullptr;
+  desktop::WindowView* view = nullptr;
+};
+
 void BM_BatchFileOpenedToPainted(benchmark::State& state) {
   qtApp();
-  const auto dir = bench::benchFolder("batch-pane");
-  std::filesystem::create_directories(dir);
-  const auto files = dir.parent_path() / (dir.filename().string() + "-files");
-  std::filesystem::create_directories(files);
-  const auto file = writeBatchFile(files, state.range(0) << 20);
-  desktop::Desktop d(dir);
-  d.start();
-  FrmLexaro& f = d.app().form<FrmLexaro>();
-  d.app().event([&] {
-    f.Data1.AddNew();
-    f.Text2.setText(u"你好。");
-    f.Text3.setText(u"Hola.");
-    f.Data2.AddNew();
-    f.Text14.setText(u"你好。/Hola.");
-    f.Data1.MoveFirst();
-    f.Data2.MoveFirst();
-  });
-  desktop::WindowView* view = d.viewOf(f);
-  QElapsedTimer t;
-  t.start();
-  while (!(view->windowHandle() && view->windowHandle()->isExposed()) && t.elapsed() < 5000)
-    QCoreApplication::processEvents();
+  BatchProgram p(state.range(0));
   std::chrono::steady_clock::time_point accepted;
   double whole = 0;
   for (auto _ : state) {
-    if (f.Command58.Visible) d.user().click(f.Command11);  // out of batch mode, the pane emptied
-    d.user().click(f.Command11);                           // PLT: the batch buttons
-    QTimer::singleShot(0, [&] { chooseWhenAsked(file, &accepted); });
     const auto pressed = std::chrono::steady_clock::now();
-    click(view->widgetFor(f.Command58));
-    view->repaint();
+    p.open(&accepted);
     const auto painted = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(painted - accepted).count());
     whole = std::chrono::duration<double, std::milli>(painted - pressed).count();
-    if (!f.RichTextBox1.Visible || !view->widgetFor(f.RichTextBox1)->isVisible())
-      state.SkipWithError("the file did not open into the pane");
+    if (!p.opened()) state.SkipWithError("the file did not open into the pane");
   }
   state.counters["press_to_painted_ms"] = whole;
-  state.counters["chars"] = static_cast<double>(f.RichTextBox1.text().size());
-  std::filesystem::remove_all(files);
+  state.counters["chars"] = static_cast<double>(p.f->RichTextBox1.text().size());
 }
+
 // A key typed at the end of the opened file, each key an event of its own,
 // to the window painted.
 void BM_BatchPaneKeyToPainted(benchmark::State& state) {
   qtApp();
-  const auto dir = bench::benchFolder("batch-pane-key");
-  std::filesystem::create_directories(dir);
-  const auto files = dir.parent_path() / (dir.filename().string() + "-files");
-  std::filesystem::create_directories(files);
-  const auto file = writeBatchFile(files, state.range(0) << 20);
-  desktop::Desktop d(dir);
-  d.start();
-  FrmLexaro& f = d.app().form<FrmLexaro>();
-  d.app().event([&] {
-    f.Data1.AddNew();
-    f.Text2.setText(u"你好。");
-    f.Text14.setText(u"你好。/Hola.");
-    f.Data1.MoveFirst();
-  });
-  desktop::WindowView* view = d.viewOf(f);
-  d.user().click(f.Command11);
+  BatchProgram p(state.range(0));
   std::chrono::steady_clock::time_point accepted;
-  QTimer::singleShot(0, [&] { chooseWhenAsked(file, &accepted); });
-  click(view->widgetFor(f.Command58));
-  QWidget* pane = view->widgetFor(f.RichTextBox1);
-  if (!f.RichTextBox1.Visible) {
+  p.open(&accepted);
+  if (!p.opened()) {
     state.SkipWithError("the file did not open into the pane");
     return;
   }
-  d.app().event([&] {
-    f.RichTextBox1.SetFocus();
-    f.RichTextBox1.setSelStart(Len(f.RichTextBox1.text()));
+  p.d.app().event([&] {
+    p.f->RichTextBox1.SetFocus();
+    p.f->RichTextBox1.setSelStart(Len(p.f->RichTextBox1.text()));
   });
+  QWidget* pane = p.view->widgetFor(p.f->RichTextBox1);
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(pane, &press);
     QApplication::sendEvent(pane, &release);
-    view->repaint();
+    p.view->repaint();
   }
-  state.counters["chars"] = static_cast<double>(f.RichTextBox1.text().size());
-  std::filesystem::remove_all(files);
+  state.counters["chars"] = static_cast<double>(p.f->RichTextBox1.text().size());
 }
 BENCHMARK(BM_BatchPaneKeyToPainted)->ArgName("MB")->Arg(10)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -16,19 +16,13 @@
 #include "big_dictionary.h"
 #include "desktop/box_view.h"
 #include "desktop/desktop.h"
+#include "desktop_app.h"
 #include "memory.h"
 
 namespace zuvo {
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "desktop_pane_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::qtApp;
 
 // Lines as the range query leaves them, about `chars` characters in all;
 // or, with `oneParagraph`, the same words with no line break.

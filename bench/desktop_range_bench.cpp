@@ -22,21 +22,13 @@
 #include "big_dictionary.h"
 #include "desktop/box_view.h"
 #include "desktop/desktop.h"
+#include "desktop_app.h"
 #include "memory.h"
 
 namespace zuvo {
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "desktop_range_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: at the process's exit Qt's thread data may be gone
-  // before the widgets it would still delete.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using bench::qtApp;
 
 double msSince(const std::chrono::steady_clock::time_point& t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();

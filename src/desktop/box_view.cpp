@@ -536,23 +536,7 @@ void BoxView::scrollToCaret() {
       // The caret's line at the bottom, and as many lines above it as fit.
       qreal room = viewport()->height() - verticalMargin_ - line.height();
       LinePlace p{block, inBlock};
-      for (;;) {
-        LinePlace q = p;
-        if (q.line > 0) {
-          --q.line;
-        } else if (q.block > 0) {
-          --q.block;
-          q.line = laidOut(q.block).layout->lineCount() - 1;
-        } else {
-          break;
-        }
-        const Laid& l = laidOut(q.block);
-        const qreal next = q.line + 1 < l.layout->lineCount() ? l.layout->lineAt(static_cast<int>(q.line) + 1).y() : l.height;
-        const qreal step = next - l.layout->lineAt(static_cast<int>(q.line)).y();
-        if (step > room) break;
-        room -= step;
-        p = q;
-      }
+      for (LinePlace q = p; stepLine(q, -1) && spacing(q) <= room; p = q) room -= spacing(q);
       setTop(p);
     }
   }
@@ -781,8 +765,7 @@ int64_t BoxView::modelPosAt(QPoint viewportPos) const {
   if (y >= verticalMargin_) {
     walkDown(y + 1, [&](const Found& f) {
       const QTextLine line = f.laid->layout->lineAt(f.line);
-      const qreal next = f.line + 1 < f.laid->layout->lineCount() ? f.laid->layout->lineAt(f.line + 1).y() : f.laid->height;
-      if (y >= f.y + next) return true;
+      if (y >= f.y + line.y() + spacing({f.block, f.line})) return true;
       hit = modelPosOf(f.block, line.xToCursor(x));
       return false;
     });
@@ -794,43 +777,53 @@ int64_t BoxView::modelPosAt(QPoint viewportPos) const {
                         y - top - 0.5, x);
 }
 
+// The line after or before p, across blocks; false at the text's end or start.
+bool BoxView::stepLine(LinePlace& p, int direction) const {
+  if (direction > 0) {
+    if (p.line + 1 < laidOut(p.block).layout->lineCount()) {
+      ++p.line;
+    } else if (p.block + 1 < text_.blocks()) {
+      p = {p.block + 1, 0};
+    } else {
+      return false;
+    }
+  } else if (p.line > 0) {
+    --p.line;
+  } else if (p.block > 0) {
+    --p.block;
+    p.line = laidOut(p.block).layout->lineCount() - 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The distance from the top of a line to the top of the next one.
+qreal BoxView::spacing(LinePlace p) const {
+  const Laid& l = laidOut(p.block);
+  const int i = static_cast<int>(p.line);
+  const qreal next = i + 1 < l.layout->lineCount() ? l.layout->lineAt(i + 1).y() : l.height;
+  return next - l.layout->lineAt(i).y();
+}
+
 int64_t BoxView::modelPosBeside(int64_t pos, qreal dy, std::optional<qreal> atX) const {
   size_t b = 0;
   const Laid* l = nullptr;
   const int64_t global = lineOf(pos, &l, &b);
-  int i = static_cast<int>(global - lines_.firstLine(b));
-  const QTextLine from = l->layout->lineAt(i);
+  LinePlace p{b, global - lines_.firstLine(b)};
+  const QTextLine from = l->layout->lineAt(static_cast<int>(p.line));
   const qreal x = atX ? *atX : from.cursorToX(layoutPos(b, pos));
   // How far into the line the point lies, from the line's top.
   qreal t = from.height() / 2 + dy;
-  auto spacing = [&](size_t block, int line) {
-    const Laid& laid = laidOut(block);
-    const qreal next = line + 1 < laid.layout->lineCount() ? laid.layout->lineAt(line + 1).y() : laid.height;
-    return next - laid.layout->lineAt(line).y();
-  };
-  while (t >= spacing(b, i)) {
-    t -= spacing(b, i);
-    if (i + 1 < laidOut(b).layout->lineCount()) {
-      ++i;
-    } else if (b + 1 < text_.blocks()) {
-      ++b;
-      i = 0;
-    } else {
-      return text_.length();
-    }
+  while (t >= spacing(p)) {
+    t -= spacing(p);
+    if (!stepLine(p, 1)) return text_.length();
   }
   while (t < 0) {
-    if (i > 0) {
-      --i;
-    } else if (b > 0) {
-      --b;
-      i = laidOut(b).layout->lineCount() - 1;
-    } else {
-      return 0;
-    }
-    t += spacing(b, i);
+    if (!stepLine(p, -1)) return 0;
+    t += spacing(p);
   }
-  return modelPosOf(b, laidOut(b).layout->lineAt(i).xToCursor(x));
+  return modelPosOf(p.block, laidOut(p.block).layout->lineAt(static_cast<int>(p.line)).xToCursor(x));
 }
 
 int64_t BoxView::nextPos(int64_t pos, QTextLayout::CursorMode mode) const {
@@ -857,28 +850,11 @@ int64_t BoxView::previousPos(int64_t pos, QTextLayout::CursorMode mode) const {
 int64_t BoxView::verticalStep(int64_t pos, int direction) const {
   size_t b = 0;
   const Laid* l = nullptr;
-  int i = static_cast<int>(lineOf(pos, &l, &b) - lines_.firstLine(b));
-  const qreal x = l->layout->lineAt(i).cursorToX(layoutPos(b, pos));
-  if (direction < 0) {
-    if (i > 0) {
-      --i;
-    } else if (b > 0) {
-      --b;
-      i = laidOut(b).layout->lineCount() - 1;
-    } else {
-      return pos;
-    }
-  } else {
-    if (i + 1 < l->layout->lineCount()) {
-      ++i;
-    } else if (b + 1 < text_.blocks()) {
-      ++b;
-      i = 0;
-    } else {
-      return pos;
-    }
-  }
-  return modelPosOf(b, laidOut(b).layout->lineAt(i).xToCursor(x));
+  const int64_t global = lineOf(pos, &l, &b);
+  LinePlace p{b, global - lines_.firstLine(b)};
+  const qreal x = l->layout->lineAt(static_cast<int>(p.line)).cursorToX(layoutPos(b, pos));
+  if (!stepLine(p, direction)) return pos;
+  return modelPosOf(p.block, laidOut(p.block).layout->lineAt(static_cast<int>(p.line)).xToCursor(x));
 }
 
 // Home and End: the start of the caret's line, and its end before the

@@ -157,6 +157,8 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   int64_t nextPos(int64_t pos, QTextLayout::CursorMode mode) const;
   int64_t previousPos(int64_t pos, QTextLayout::CursorMode mode) const;
   int64_t verticalStep(int64_t pos, int direction) const;
+  bool stepLine(LinePlace& p, int direction) const;
+  qreal spacing(LinePlace p) const;
   int64_t lineEdge(int64_t pos, bool end) const;
   User::Mouse mouse(const QMouseEvent& e, Qt::MouseButtons buttons) const;
   void copySelection() const;
