@@ -107,7 +107,8 @@ Text resultLines(int lines) {
 // The last lines of the result in sight at once, its start after Ctrl+Home:
 // each time only the few blocks the screen shows (and those that tell the
 // scroll bar's end) are laid out, and the view holds its copy of the text,
-// its format runs and its index of lines, nothing a character beside them.
+// its format runs and its index of lines, nothing a character beside them;
+// emptied, it holds none of them.
 TEST_F(DesktopLongTextTest, ALongResultShowsItsEndLayingOutOnlyWhatComesIntoSight) {
   const Text t = resultLines(40000);
   const int64_t laid = pane().layoutsMade(), characters = pane().charactersLaidOut();
@@ -142,6 +143,10 @@ TEST_F(DesktopLongTextTest, ALongResultShowsItsEndLayingOutOnlyWhatComesIntoSigh
   EXPECT_EQ(pane().firstShownLine(), 0);
   EXPECT_EQ(pane().shownLines().front().start, 0);
   EXPECT_LE(pane().layoutsMade() - before, 40);
+
+  // Emptied, the pane lets the long text's memory go.
+  d->app().event([&] { main->RichTextBox3.setText(u""); });
+  EXPECT_LE(pane().keptBytes(), 64u * 1024);
 }
 
 // A paragraph of more than half a million characters with no line break

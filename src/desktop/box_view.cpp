@@ -739,6 +739,7 @@ void BoxView::focusInEvent(QFocusEvent* e) {
 void BoxView::focusOutEvent(QFocusEvent* e) {
   QAbstractScrollArea::focusOutEvent(e);
   blink_.stop();
+  caretOn_ = false;
   if (!preedit_.isEmpty()) {
     forget(text_.blockAt(clampShown(caretShown_)));
     preedit_.clear();

@@ -14,6 +14,8 @@ namespace zuvo::desktop {
 // Node i (counted from 1) sums the blocks (i - lowbit(i), i]: with every
 // block one line, that is lowbit(i).
 void LineIndex::reset(size_t blocks) {
+  // A much shorter text than the last one does not keep the last one's memory.
+  if (tree_.capacity() > 2 * blocks + 1024) std::vector<int64_t>().swap(tree_);
   tree_.resize(blocks);
   for (size_t i = 1; i <= blocks; ++i) tree_[i - 1] = static_cast<int64_t>(i & (~i + 1));
   total_ = static_cast<int64_t>(blocks);
@@ -75,6 +77,7 @@ std::pair<int64_t, int64_t> ShownRuns::differences(const FormatRuns& model) cons
 
 void ShownRuns::assign(const FormatRuns& model) {
   const auto& runs = model.runs();
+  if (starts_.capacity() > 2 * runs.size() + 1024) clear();
   starts_.clear();
   which_.clear();
   formats_.clear();
