@@ -7,7 +7,7 @@
 // which also waits for the grids the start reads ahead, is reported on its
 // own. Beside the times: the model's own part (the button's Click), the
 // result's size and the memory the pane took for it at the first press, in
-// MB.
+// MB. And a keystroke in the input box.
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +122,47 @@ BENCHMARK(rangeQueryOnTheDesktop)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The last keystroke of a word of the dictionary in the input box, typed as
+// the keyboard sends it, to the window painted: the input's lookup and the
+// views' work after it, a fresh word each time.
+void lookupKeystrokeOnTheDesktop(benchmark::State& state) {
+  qtApp();
+  const auto dir = state.range(0) >= 1000000 ? bench::millionDictionary() : bench::bigDictionary();
+  DesktopProgram p(dir);
+  QWidget* input = p.view->widgetFor(p.f->RichTextBox16);
+  int i = 0;
+  std::vector<double> models;
+  for (auto _ : state) {
+    const Text word = u"palabra" + NumText(1000 + 37 * i++);
+    p.d.app().event([&] {
+      p.f->RichTextBox16.SetFocus();
+      p.f->RichTextBox16.setText(Text(word.substr(0, word.size() - 1)));
+    });
+    // The caret to the end by the keyboard, where the input box remembers it.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QKeyEvent endUp(QEvent::KeyRelease, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(input, &end);
+    QApplication::sendEvent(input, &endUp);
+    const QString last = desktop::toQString(word.substr(word.size() - 1));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (last[0].unicode() - u'0'), Qt::NoModifier, last);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (last[0].unicode() - u'0'), Qt::NoModifier, last);
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::sendEvent(input, &press);
+    QApplication::sendEvent(input, &release);
+    p.view->repaint();
+    state.SetIterationTime(msSince(start) / 1e3);
+    if (p.f->RichTextBox16.text() != word) state.SkipWithError("the input box took no keystroke");
+  }
+}
+BENCHMARK(lookupKeystrokeOnTheDesktop)
+    ->Name("BM_LookupKeystrokeToPainted")
+    ->ArgName("pairs")
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
