@@ -256,5 +256,37 @@ TEST_F(DesktopLongTextTest, TheKeysMoveTheCaretByTheLinesThePaneShows) {
   EXPECT_EQ(caret(), lines[1].start);
 }
 
+// A box of one line that does not wrap scrolls sideways to keep its caret
+// in sight, five pixels clear of its edge, and back to its start.
+TEST_F(DesktopLongTextTest, AOneLineBoxScrollsSidewaysToItsCaret) {
+  // The word panel's head-word box, shown as the panel shows it.
+  TextBox& head = main->Text102;
+  ASSERT_FALSE(head.MultiLine);
+  auto& box = *static_cast<BoxView*>(widget(head));
+  Text t;
+  for (int i = 0; i < 200; ++i) t += u"palabra" + NumText(i) + u" ";
+  d->app().event([&] {
+    head.Move(220.02f, 1320, 4720, 350);
+    head.ZOrder();
+    head.Visible = true;
+    head.SetFocus();
+    head.setText(t);
+    head.setSelStart(Len(t));
+  });
+  ASSERT_FALSE(box.wraps());
+  EXPECT_EQ(box.lineCount(), 1);
+  ASSERT_TRUE(box.caretRect());
+  const QRect port = box.viewport()->rect();
+  EXPECT_TRUE(port.contains(*box.caretRect())) << "the caret at the end is in sight";
+  EXPECT_LE(box.caretRect()->right() + 5, port.right() + 1);
+  EXPECT_GT(box.horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(box.shownLines().front().end, Len(t));
+  QTest::keyClick(&box, Qt::Key_Home);
+  EXPECT_EQ(head.SelStart(), 0);
+  EXPECT_EQ(box.horizontalScrollBar()->value(), 0);
+  ASSERT_TRUE(box.caretRect());
+  EXPECT_EQ(box.caretRect()->left(), box.shownLines().front().rect.left() - box.viewport()->x());
+}
+
 }  // namespace
 }  // namespace zuvo::desktop

@@ -222,15 +222,30 @@ TEST_F(DesktopMainWindowTest, TypedKeysAndTheInputMethodReachTheInputBox) {
     QApplication::sendEvent(&w, &press);
   }
   EXPECT_EQ(input.text(), u"holaňň");
-  // Text the input method commits; its composition shows without entering the model.
+  // Text the input method commits; its composition shows at the caret
+  // without entering the model, and the input method is told where the
+  // caret stands in which text.
+  ASSERT_TRUE(w.caretRect());
+  const QRect before = *w.caretRect();
   QInputMethodEvent composing("ni", {});
   QApplication::sendEvent(&w, &composing);
   EXPECT_EQ(input.text(), u"holaňň");
+  ASSERT_TRUE(w.caretRect());
+  EXPECT_GT(w.caretRect()->left(), before.left() + 4) << "the caret after the composition";
+  EXPECT_EQ(w.inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("holaňň"));
+  EXPECT_EQ(w.inputMethodQuery(Qt::ImCursorPosition).toInt(), 6);
+  EXPECT_TRUE(w.inputMethodQuery(Qt::ImEnabled).toBool());
+  EXPECT_TRUE(w.rect().contains(w.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
   QInputMethodEvent commit;
   commit.setCommitString("你好");
   QApplication::sendEvent(&w, &commit);
   EXPECT_EQ(input.text(), u"holaňň你好");
   EXPECT_EQ(w.shownText(), "holaňň你好");
+  ASSERT_TRUE(w.caretRect());
+  const QRect committed = *w.caretRect();
+  QInputMethodEvent done;
+  QApplication::sendEvent(&w, &done);
+  EXPECT_EQ(w.caretRect(), committed) << "no composition left after the commit";
 
   // Editing keys go to the model, which moves the caret and deletes.
   struct Step {

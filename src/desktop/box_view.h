@@ -32,6 +32,9 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   // The caret at the model's caret position; the whole box when the caret
   // lies outside the shown part (the box scrolls to it with the focus).
   QRect focusSpot() const override;
+  // The caret's place, its stretch of text and the font there, for the
+  // input method.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   // --- What the view shows, as a person sees it (tests read it) ---------------
   // The text with each line break (CR LF, CR or LF) as one "\n".
@@ -85,7 +88,6 @@ class BoxView : public QAbstractScrollArea, public ControlView {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
