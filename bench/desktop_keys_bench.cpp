@@ -12,19 +12,13 @@
 
 #include "app/FrmLexaro.h"
 #include "bench_folder.h"
+#include "desktop_app.h"
 #include "desktop/desktop.h"
 
 namespace zuvo {
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "desktop_keys_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::qtApp;
 
 void key(QWidget& to, Qt::Key k, const QString& text) {
   for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {

@@ -1,35 +1,32 @@
 // A range result shown in the desktop's rich-text pane: the view's text and
 // character formats set from the model and the pane painted once, for
-// results of 100,000 up to 8,000,000 characters, a line of about 60
+// results of 100,000 up to 30,000,000 characters, a line of about 60
 // characters with three format runs each (a dark blue Chinese part, the
-// plain Spanish part, the input red and bold).
+// plain Spanish part, the input red and bold); and a text of one paragraph
+// without a line break. The resident memory the pane adds is reported
+// beside the text's own size.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QAbstractTextDocumentLayout>
 #include <QPixmap>
-#include <QTextEdit>
 #include <memory>
 
 #include "app/FrmLexaro.h"
 #include "big_dictionary.h"
+#include "desktop/box_view.h"
 #include "desktop/desktop.h"
+#include "desktop_app.h"
+#include "memory.h"
 
 namespace zuvo {
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "desktop_pane_bench";
-  static char* argv[] = {name, nullptr};
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::qtApp;
 
-// Lines as the range query leaves them, about `chars` characters in all.
-void writeResult(RichTextBox& pane, int64_t chars, int64_t caret) {
+// Lines as the range query leaves them, about `chars` characters in all;
+// or, with `oneParagraph`, the same words with no line break.
+void writeResult(RichTextBox& pane, int64_t chars, int64_t caret, bool oneParagraph = false) {
   Text t;
   t.reserve(static_cast<size_t>(chars) + 100);
   struct Run {
@@ -42,7 +39,7 @@ void writeResult(RichTextBox& pane, int64_t chars, int64_t caret) {
     const int64_t start = Len(t);
     const Text n = NumText(i * 10 + 3);
     const Text chinese = u"这是第" + n + u"个句子。";
-    t += chinese + u"/Esta es la frase número " + n + u". grupo3\r\n";
+    t += chinese + u"/Esta es la frase número " + n + (oneParagraph ? u". grupo3  " : u". grupo3\r\n");
     runs.push_back({start, Len(chinese), 0xC00000, false});
     runs.push_back({Len(t) - 8, 6, 0xFF, true});
   }
@@ -63,10 +60,12 @@ struct Pane {
     return d.app().form<FrmLexaro>();
   }();
   RichTextBox& pane = f.RichTextBox3;
-  QTextEdit& widget = *static_cast<QTextEdit*>(d.viewOf(f)->widgetFor(pane));
+  desktop::BoxView& widget = *static_cast<desktop::BoxView*>(d.viewOf(f)->widgetFor(pane));
 
-  // The caret at `caret`, or at the end when negative.
-  void show(int64_t chars, int64_t caret = 0) {
+  // The caret at `caret`, or at the end when negative. The pane is emptied
+  // while shown, so that the view lets its last text go, and written while
+  // hidden, so that the view has not taken it yet.
+  void show(int64_t chars, int64_t caret = 0, bool oneParagraph = false) {
     d.app().event([&] {
       pane.setText(u"");
       pane.Move(210.02f, 1310, 9490, 3650);
@@ -75,37 +74,56 @@ struct Pane {
     });
     d.app().event([&] {
       pane.Visible = false;
-      writeResult(pane, chars, caret);
+      writeResult(pane, chars, caret, oneParagraph);
     });
   }
 };
 
-// The result set and the pane's first paint; the rest of the text is laid
-// out afterwards, a step at a time, while the program takes events. With
-// `laidOut` the whole text is laid out at once: what those steps cost. The
-// range query leaves the caret after the last match, near the end, where
-// the pane scrolls to: all the text before it is laid out first.
-void showResult(benchmark::State& state, bool laidOut, int64_t caret) {
+// The result set and the pane's first paint. The range query leaves the
+// caret after the last match, near the end: with the focus, the pane
+// scrolls there. Reported beside the time, in MB: the memory the pane
+// allocated to show the text and the resident memory it added (the most
+// any run took; freed pages the heap reuses make the second read low), and
+// the text's own size.
+void showResult(benchmark::State& state, int64_t caret, bool focused, bool oneParagraph = false) {
   qtApp();
   Pane p;
+  double added = 0, allocated = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    p.show(state.range(0), caret);
+    p.show(state.range(0), caret, oneParagraph);
+    const double before = bench::residentMegabytes();
+    const double heapBefore = bench::allocatedMegabytes();
     state.ResumeTiming();
-    p.d.app().event([&] { p.pane.Visible = true; });
-    if (laidOut)
-      benchmark::DoNotOptimize(p.widget.document()->documentLayout()->documentSize());
-    else
-      benchmark::DoNotOptimize(p.widget.viewport()->grab());
+    p.d.app().event([&] {
+      p.pane.Visible = true;
+      if (focused) p.pane.SetFocus();
+    });
+    benchmark::DoNotOptimize(p.widget.viewport()->grab());
+    state.PauseTiming();
+    added = std::max(added, bench::residentMegabytes() - before);
+    allocated = std::max(allocated, bench::allocatedMegabytes() - heapBefore);
+    if (focused && !p.widget.caretRect()) state.SkipWithError("the caret is not in sight");
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["pane_rss_mb"] = added;
+  state.counters["pane_heap_mb"] = allocated;
+  state.counters["text_mb"] = static_cast<double>(p.pane.text().size() * sizeof(char16_t)) / (1024.0 * 1024.0);
+  state.counters["layouts"] = static_cast<double>(p.widget.layoutsKept());
 }
-void BM_RangeResultShown(benchmark::State& state) { showResult(state, false, 0); }
+void BM_RangeResultShown(benchmark::State& state) { showResult(state, 0, false); }
 BENCHMARK(BM_RangeResultShown)->Arg(100000)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
-void BM_RangeResultShownAtItsEnd(benchmark::State& state) { showResult(state, false, -1); }
-BENCHMARK(BM_RangeResultShownAtItsEnd)->Arg(100000)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
-void BM_RangeResultLaidOut(benchmark::State& state) { showResult(state, true, 0); }
-BENCHMARK(BM_RangeResultLaidOut)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+void BM_RangeResultShownAtItsEnd(benchmark::State& state) { showResult(state, -1, true); }
+BENCHMARK(BM_RangeResultShownAtItsEnd)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(8000000)
+    ->Arg(30000000)
+    ->Unit(benchmark::kMillisecond);
+// The same words with no line break: one paragraph of millions of characters.
+void BM_OneParagraphShownAtItsEnd(benchmark::State& state) { showResult(state, -1, true, true); }
+BENCHMARK(BM_OneParagraphShownAtItsEnd)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
 
 // A shown result recoloured: one word, or the whole text made plain.
 void recolour(benchmark::State& state, bool whole) {

@@ -2,6 +2,7 @@
 // The process's resident memory as Linux tells it: now, and the peak since
 // the last reset.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +15,14 @@ inline double residentMegabytes() {
   long pages = 0, resident = 0;
   statm >> pages >> resident;
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The memory the program has allocated and not freed, in MB, whether or not
+// its pages are resident yet (a freed block's pages may stay resident and
+// be reused, which the resident memory alone does not tell).
+inline double allocatedMegabytes() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Starts the peak afresh from the resident memory now; false when the

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
 #include <filesystem>
@@ -48,7 +47,7 @@ class DesktopConversionTest : public DesktopTest {
       if (e->isVisible()) return e;
     return nullptr;
   }
-  QString shown(const TextBox& box) const { return static_cast<BoxView*>(widget(box))->toPlainText(); }
+  QString shown(const TextBox& box) const { return static_cast<BoxView*>(widget(box))->shownText(); }
 
   Frm计量换算* w = nullptr;
 };
@@ -170,7 +169,7 @@ TEST_F(DesktopConversionTest, EveryResultShowsWholeInTheResultBoxAtItsDesignSize
     // Where it fits, the box is where it was drawn; else it stays on its row,
     // clear of the unit caption and of the next button.
     const QRect box = result.geometry();
-    if (result.document()->idealWidth() + 2 * result.frameWidth() <= design.width()) {
+    if (result.shownWidth() + 2 * result.frameWidth() <= design.width()) {
       EXPECT_EQ(box, design);
     } else {
       EXPECT_EQ(box.top(), design.top());

@@ -10,7 +10,6 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTest>
 #include <cmath>
@@ -36,14 +35,10 @@ const std::vector<SentencePair> kSentences = {
     {u"他说了十一次。", u"Lo dijo 11 veces, el lunes 1 de julio."},
 };
 
-// The faces Latin text is laid out in: one raw font per face, size and
-// weight, the Song face that draws Chinese left out.
-void addLatinFaces(const QString& text, const QFont& font, std::vector<QRawFont>& out) {
-  QTextLayout layout(text, font);
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  for (const QGlyphRun& run : layout.glyphRuns()) {
+// The faces of glyph runs: one raw font per face, size and weight, the Song
+// face that draws Chinese left out.
+void addLatinFaces(const QList<QGlyphRun>& runs, std::vector<QRawFont>& out) {
+  for (const QGlyphRun& run : runs) {
     const QRawFont raw = run.rawFont();
     if (raw.familyName() == "AR PL UMing CN") continue;
     const bool known = std::any_of(out.begin(), out.end(), [&](const QRawFont& f) {
@@ -54,23 +49,23 @@ void addLatinFaces(const QString& text, const QFont& font, std::vector<QRawFont>
   }
 }
 
+// The faces Latin text is laid out in.
 std::vector<QRawFont> facesOfText(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
   std::vector<QRawFont> out;
-  addLatinFaces(text, font, out);
+  addLatinFaces(layout.glyphRuns(), out);
   return out;
 }
 
-// A box's text, each piece in the font of its characters' format over the
-// box's own font.
+// The faces a box draws the Latin text in its viewport with, each in the
+// size and weight of its characters' format.
 std::vector<QRawFont> facesOfBox(BoxView& box) {
   QCoreApplication::processEvents();
   std::vector<QRawFont> out;
-  for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
-    for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QTextFragment piece = it.fragment();
-      addLatinFaces(piece.text(), piece.charFormat().font().resolve(box.document()->defaultFont()), out);
-    }
-  }
+  addLatinFaces(box.shownGlyphRuns(), out);
   return out;
 }
 

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
@@ -96,24 +95,31 @@ void expectWhole(const ButtonView& b) {
 }
 
 void expectWhole(BoxView& b) {
-  if (b.document()->isEmpty()) return;
+  if (b.shownText().isEmpty()) return;
   const QRect port = b.viewport()->geometry();
-  const bool oneLine = b.lineWrapMode() == QTextEdit::NoWrap || port.height() < 2 * b.fontMetrics().lineSpacing();
+  const bool oneLine = !b.wraps() || port.height() < 2 * b.fontMetrics().lineSpacing();
   if (oneLine) {
     for (const QRect& r : lineRects(b)) EXPECT_TRUE(port.contains(r)) << "line " << str(r) << " in " << str(port);
     return;
   }
-  // Lines wrap at the pane's width; the pane scrolls down to its last line.
-  for (const QRect& r : lineRects(b))
-    EXPECT_LE(r.right(), port.right()) << "line " << str(r) << " in " << str(port);
+  // Lines wrap at the pane's width, scrolled through from the first line to
+  // the last; the pane scrolls down to its last line.
   QScrollBar& bar = *b.verticalScrollBar();
-  const int docHeight = static_cast<int>(std::ceil(b.document()->size().height()));
-  if (docHeight > port.height() && b.height() >= 3 * QFontMetrics(b.font()).lineSpacing()) {
+  const int was = bar.value();
+  bar.setValue(0);
+  const std::vector<QRect> first = lineRects(b);
+  const bool longer = b.lineCount() > static_cast<int64_t>(first.size()) || first.back().bottom() > port.bottom();
+  if (longer && b.height() >= 3 * QFontMetrics(b.font()).lineSpacing()) {
     EXPECT_TRUE(bar.isVisible()) << "a pane longer than its height shows a scroll bar";
   }
-  const int was = bar.value();
+  for (int v = 0; v <= bar.maximum(); ++v) {
+    bar.setValue(v);
+    for (const QRect& r : lineRects(b))
+      EXPECT_LE(r.right(), port.right()) << "line " << str(r) << " in " << str(port);
+  }
   bar.setValue(bar.maximum());
   const QRect last = lineRects(b).back();
+  EXPECT_EQ(b.firstShownLine() + static_cast<int64_t>(lineRects(b).size()), b.lineCount()) << "the last line shows";
   EXPECT_LE(last.bottom(), port.bottom()) << "the last line " << str(last) << " can be scrolled into " << str(port);
   bar.setValue(was);
 }
@@ -163,10 +169,9 @@ class DesktopLookTest : public MainWindowDesktopTest {
   }
   // The line of the input box: its top and baseline in the box's pixels.
   std::pair<int, int> inputLine() {
-    BoxView& input = box(main->RichTextBox16);
-    const QTextLine line = input.document()->begin().layout()->lineAt(0);
-    const int top = lineRects(input).front().top();
-    return {top, top + static_cast<int>(std::lround(line.ascent()))};
+    const BoxView::ShownLine line = box(main->RichTextBox16).shownLines().front();
+    const int top = line.rect.top();
+    return {top, top + static_cast<int>(std::lround(line.ascent))};
   }
   void shoot(const WindowView& v, const std::string& name) {
     const std::filesystem::path out = ZUVO_TEST_OUTPUT_DIR;
@@ -327,7 +332,7 @@ TEST_F(DesktopLookTest, EveryScreenShowsEveryTextWhole) {
   // The screens are what they say.
   type(main->RichTextBox16, "hablar");
   EXPECT_TRUE(widget(main->Text92)->isVisible());
-  EXPECT_EQ(box(main->Text92).toPlainText(), "hablar");
+  EXPECT_EQ(box(main->Text92).shownText(), "hablar");
   clearInput();
   type(main->RichTextBox16, "zzz");
   EXPECT_TRUE(widget(main->Text32)->isVisible());
@@ -343,8 +348,8 @@ TEST_F(DesktopLookTest, TheHowToAddTextOfAnEmptyDictionaryShowsToItsLastLine) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   click(main->Command1);
   BoxView& pane = box(main->RichTextBox13);
-  ASSERT_EQ(pane.document()->blockCount(), 6);
-  EXPECT_TRUE(pane.toPlainText().endsWith(QString::fromUtf8("按钮即可。")));
+  ASSERT_EQ(pane.paragraphCount(), 6);
+  EXPECT_TRUE(pane.shownText().endsWith(QString::fromUtf8("按钮即可。")));
   expectEveryTextWhole(*view);
   shoot(*view, "how_to_add");
   d.reset();
@@ -376,7 +381,8 @@ TEST_F(DesktopLookTest, TheInputBoxKeepsItsLineWholeAndInPlaceWhateverIsTyped) {
     QCoreApplication::processEvents();
     EXPECT_EQ(inputLine(), empty);
     // The text needs no scrolling up or down, and none happened.
-    EXPECT_LE(input.document()->size().height(), port.height());
+    EXPECT_EQ(input.lineCount(), static_cast<int64_t>(lineRects(input).size()));
+    EXPECT_EQ(input.firstShownLine(), 0);
     EXPECT_EQ(input.verticalScrollBar()->value(), 0);
     for (const QRect& r : lineRects(input)) EXPECT_TRUE(port.contains(r)) << str(r) << " in " << str(port);
   }

@@ -24,7 +24,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
@@ -107,10 +106,11 @@ class DesktopMainWindowTest : public DesktopTest {
     });
     return *w;
   }
-  QPoint caretPoint(BoxView& b, int viewPos) const {
-    QTextCursor c(b.document());
-    c.setPosition(viewPos);
-    return b.cursorRect(c).center() + QPoint(1, 0);
+  // Just right of the caret's place at a model position in the viewport.
+  QPoint caretPoint(BoxView& b, int64_t pos) const {
+    const std::optional<QRect> at = b.caretRect(pos);
+    EXPECT_TRUE(at) << "position " << pos << " is not in sight";
+    return at.value_or(QRect()).center() + QPoint(1, 0);
   }
 
   FrmLexaro* main = nullptr;
@@ -195,17 +195,17 @@ TEST_F(DesktopMainWindowTest, ColoursFontsAndTheStatusBarFollowTheModel) {
     pane.setSelFontSize(16);
   });
   BoxView& pane = box(main->RichTextBox13);
-  EXPECT_EQ(pane.toPlainText(), "uno\ndos");
-  auto formatAt = [&](int viewPos) {
-    QTextCursor c(pane.document());
-    c.setPosition(viewPos);
-    return c.charFormat();
-  };
+  EXPECT_EQ(pane.shownText(), "uno\ndos");
+  EXPECT_EQ(pane.paragraphCount(), 2);
+  auto formatAt = [&](int64_t pos) { return pane.formatShownAt(pos); };
   EXPECT_EQ(formatAt(6).foreground().color(), QColor(255, 0, 0));
   EXPECT_EQ(formatAt(6).fontWeight(), QFont::Bold);
   EXPECT_EQ(formatAt(6).fontPointSize(), 16);
-  EXPECT_NE(formatAt(2).foreground().color(), QColor(255, 0, 0));
-  EXPECT_EQ(formatAt(2).fontWeight(), QFont::Normal);
+  EXPECT_NE(formatAt(1).foreground().color(), QColor(255, 0, 0));
+  EXPECT_EQ(formatAt(1).fontWeight(), QFont::Normal);
+  // The second line is drawn taller than the first, in its larger size.
+  ASSERT_TRUE(pane.caretRect(1) && pane.caretRect(6));
+  EXPECT_GT(pane.caretRect(6)->height(), pane.caretRect(1)->height());
 }
 
 TEST_F(DesktopMainWindowTest, TypedKeysAndTheInputMethodReachTheInputBox) {
@@ -216,22 +216,37 @@ TEST_F(DesktopMainWindowTest, TypedKeysAndTheInputMethodReachTheInputBox) {
 
   QTest::keyClicks(&w, "hola");
   EXPECT_EQ(input.text(), u"hola");
-  EXPECT_EQ(w.toPlainText(), "hola");
+  EXPECT_EQ(w.shownText(), "hola");
   // ñ and Ñ from the keyboard are written ň.
   for (QString key : {QString::fromUtf8("ñ"), QString::fromUtf8("Ñ")}) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Ntilde, Qt::NoModifier, key);
     QApplication::sendEvent(&w, &press);
   }
   EXPECT_EQ(input.text(), u"holaňň");
-  // Text the input method commits; its composition shows without entering the model.
+  // Text the input method commits; its composition shows at the caret
+  // without entering the model, and the input method is told where the
+  // caret stands in which text.
+  ASSERT_TRUE(w.caretRect());
+  const QRect before = *w.caretRect();
   QInputMethodEvent composing("ni", {});
   QApplication::sendEvent(&w, &composing);
   EXPECT_EQ(input.text(), u"holaňň");
+  ASSERT_TRUE(w.caretRect());
+  EXPECT_GT(w.caretRect()->left(), before.left() + 4) << "the caret after the composition";
+  EXPECT_EQ(w.inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("holaňň"));
+  EXPECT_EQ(w.inputMethodQuery(Qt::ImCursorPosition).toInt(), 6);
+  EXPECT_TRUE(w.inputMethodQuery(Qt::ImEnabled).toBool());
+  EXPECT_TRUE(w.rect().contains(w.inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
   QInputMethodEvent commit;
   commit.setCommitString("你好");
   QApplication::sendEvent(&w, &commit);
   EXPECT_EQ(input.text(), u"holaňň你好");
-  EXPECT_EQ(w.toPlainText(), "holaňň你好");
+  EXPECT_EQ(w.shownText(), "holaňň你好");
+  ASSERT_TRUE(w.caretRect());
+  const QRect committed = *w.caretRect();
+  QInputMethodEvent done;
+  QApplication::sendEvent(&w, &done);
+  EXPECT_EQ(w.caretRect(), committed) << "no composition left after the commit";
 
   // Editing keys go to the model, which moves the caret and deletes.
   struct Step {
@@ -255,8 +270,7 @@ TEST_F(DesktopMainWindowTest, TypedKeysAndTheInputMethodReachTheInputBox) {
     EXPECT_EQ(input.text(), s.text) << "key " << s.key;
     EXPECT_EQ(input.SelStart(), s.selStart) << "key " << s.key;
     EXPECT_EQ(input.SelLength(), s.selLength) << "key " << s.key;
-    EXPECT_EQ(w.textCursor().selectionStart(), w.viewPos(input.SelStart()));
-    EXPECT_EQ(w.textCursor().selectionEnd(), w.viewPos(input.SelStart() + input.SelLength()));
+    EXPECT_EQ(w.shownSelection(), std::pair(input.SelStart(), input.SelStart() + input.SelLength()));
   }
   // Cut and paste through the clipboard.
   QTest::keyClick(&w, Qt::Key_End, Qt::ShiftModifier);
@@ -278,29 +292,29 @@ TEST_F(DesktopMainWindowTest, ALongPastedRunOfDigitsIsShownBrokenAnywhere) {
   QApplication::clipboard()->setText(digits);
   QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
   ASSERT_EQ(input.text(), fromQString(digits));
-  EXPECT_EQ(w.toPlainText(), digits);
+  EXPECT_EQ(w.shownText(), digits);
   int showing = 0;
   for (BoxView* b : view->findChildren<BoxView*>()) {
-    if (!b->toPlainText().contains(digits)) continue;
+    if (!b->shownText().contains(digits)) continue;
     ++showing;
-    EXPECT_EQ(b->wordWrapMode(), QTextOption::WrapAnywhere) << b->objectName().toStdString();
+    EXPECT_EQ(b->wrapMode(), QTextOption::WrapAnywhere) << b->objectName().toStdString();
   }
   EXPECT_GE(showing, 1);
   event([&] { input.setText(u"hola mundo"); });
-  EXPECT_EQ(w.toPlainText(), "hola mundo");
-  EXPECT_EQ(w.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  EXPECT_EQ(w.shownText(), "hola mundo");
+  EXPECT_EQ(w.wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 // A pane with thousands of coloured words (a long sentence holding the
-// input many times) is painted in one edit of its document: laid out once,
-// not once per coloured run, which took a minute a keystroke.
+// input many times) is laid out once for the event that colours them, and
+// only where it is seen, not once per coloured run, which took a minute a
+// keystroke.
 TEST_F(DesktopMainWindowTest, APaneWithThousandsOfColouredWordsIsLaidOutOnce) {
   RichTextBox& pane = main->RichTextBox13;
   BoxView& w = box(pane);
   Text text;
   for (int i = 0; i < 3000; ++i) text += u"frase larga ";
-  int changes = 0;
-  QObject::connect(w.document(), &QTextDocument::contentsChange, [&](int, int, int) { ++changes; });
+  const int64_t before = w.layoutsMade();
   event([&] {
     pane.setText(text);
     for (int64_t i = 0; i < 3000; ++i) {
@@ -310,13 +324,12 @@ TEST_F(DesktopMainWindowTest, APaneWithThousandsOfColouredWordsIsLaidOutOnce) {
     }
     pane.setSelStart(0);
   });
-  EXPECT_EQ(w.toPlainText(), toQString(text));
-  EXPECT_LE(changes, 5);  // the text, its formats and the margins, not one a run
-  QTextCursor c(w.document());
-  c.setPosition(6 + 12 * 2999 + 1);
-  EXPECT_EQ(c.charFormat().foreground().color(), QColor(Qt::red));
-  c.setPosition(12 * 2999 + 1);
-  EXPECT_NE(c.charFormat().foreground().color(), QColor(Qt::red));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w.shownText(), toQString(text));
+  // The few blocks the pane shows and those at its end, not one a run.
+  EXPECT_LE(w.layoutsMade() - before, 10);
+  EXPECT_EQ(w.formatShownAt(6 + 12 * 2999).foreground().color(), QColor(Qt::red));
+  EXPECT_NE(w.formatShownAt(12 * 2999).foreground().color(), QColor(Qt::red));
 }
 
 TEST_F(DesktopMainWindowTest, CtrlWithALetterReachesTheModelAndNoQtShortcut) {
@@ -342,8 +355,7 @@ TEST_F(DesktopMainWindowTest, CtrlWithALetterReachesTheModelAndNoQtShortcut) {
   }
   EXPECT_EQ(shortcuts, 0);
   // Qt's own select-all did not run: the view shows the model's selection.
-  EXPECT_EQ(w.textCursor().selectionStart(), w.viewPos(input.SelStart()));
-  EXPECT_EQ(w.textCursor().selectionEnd(), w.viewPos(input.SelStart() + input.SelLength()));
+  EXPECT_EQ(w.shownSelection(), std::pair(input.SelStart(), input.SelStart() + input.SelLength()));
 
   // Ctrl held for a letter and let go: its own release reaches the box after
   // the letter's, with Ctrl no longer in the shift state.
@@ -380,7 +392,7 @@ TEST_F(DesktopMainWindowTest, MouseClicksDragsAndDoubleClicksSelectInTheModel) {
   seen.clear();
   QTest::mouseDClick(vp, Qt::LeftButton, {}, caretPoint(pane, 5));
   EXPECT_EQ(main->RichTextBox13.SelText(), u"dos");
-  EXPECT_EQ(pane.textCursor().selectedText(), "dos");
+  EXPECT_EQ(pane.shownSelection(), (std::pair<int64_t, int64_t>(4, 7)));
   EXPECT_NE(seen.find(u"dbl"), Text::npos);
   main->RichTextBox13.Click = nullptr;
   main->RichTextBox13.DblClick = nullptr;
@@ -402,9 +414,8 @@ TEST(DesktopMainWindowEvents, AClickOnAPaneWordLooksItUpAndAltZStepsToTheNextPai
     ASSERT_NE(v, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(v));
     auto& pane = *static_cast<BoxView*>(v->widgetFor(m.RichTextBox7));
-    QTextCursor c(pane.document());
-    c.setPosition(pane.viewPos(14));
-    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.cursorRect(c).center() + QPoint(1, 0));
+    ASSERT_TRUE(pane.caretRect(14));
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, pane.caretRect(14)->center() + QPoint(1, 0));
     EXPECT_EQ(m.RichTextBox16.text(), u" casa");
     EXPECT_TRUE(m.Text112.Visible);
     EXPECT_EQ(m.RichTextBox15.text(), u"房子");
@@ -414,7 +425,7 @@ TEST(DesktopMainWindowEvents, AClickOnAPaneWordLooksItUpAndAltZStepsToTheNextPai
     auto& input = *static_cast<BoxView*>(v->widgetFor(m.RichTextBox16));
     QTest::keyClick(&input, Qt::Key_Z, Qt::AltModifier);
     EXPECT_EQ(m.Text2.text(), u"狗。");
-    EXPECT_EQ(pane.toPlainText(), "el perro");
+    EXPECT_EQ(pane.shownText(), "el perro");
     QTest::keyClick(&input, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(m.Text2.text(), u"我们在家。");
     EXPECT_TRUE(m.RichTextBox16.hasFocus());
@@ -458,13 +469,9 @@ TEST_F(DesktopMainWindowTest, ALargeColouredPaneShowsEveryRunAndLaterChanges) {
     pane.setSelStart(0);
   });
   BoxView& w = box(pane);
-  ASSERT_EQ(w.toPlainText().size(), w.viewPos(Len(pane.text())));
+  ASSERT_EQ(w.shownText().size(), Len(pane.text()) - 3000);  // each CR LF one line break
   // The format the view shows on the model's character at pos.
-  auto shown = [&](int64_t pos) {
-    QTextCursor c(w.document());
-    c.setPosition(w.viewPos(pos) + 1);
-    return c.charFormat();
-  };
+  auto shown = [&](int64_t pos) { return w.formatShownAt(pos); };
   auto expectShown = [&](int64_t pos, Colour colour, bool bold) {
     SCOPED_TRACE(pos);
     const QTextCharFormat f = shown(pos);
@@ -518,8 +525,8 @@ TEST_F(DesktopMainWindowTest, ALargeColouredPaneShowsEveryRunAndLaterChanges) {
     EXPECT_EQ(shown(lines[i].word).fontWeight(), QFont::Normal);
   }
   expectShown(lines[1].start, kWindowText, false);
-  EXPECT_EQ(w.toPlainText().size(), w.viewPos(Len(pane.text())));
-  EXPECT_EQ(w.textCursor().position(), 0);
+  EXPECT_EQ(w.shownText().size(), Len(pane.text()) - 3000);
+  EXPECT_EQ(w.shownSelection(), (std::pair<int64_t, int64_t>(0, 0)));
 }
 
 TEST_F(DesktopMainWindowTest, TabMovesTheFocusInTheModelsTabOrder) {
@@ -570,7 +577,7 @@ TEST_F(DesktopMainWindowTest, MessageBoxesAreModalWithOkOnlyNoIconAndTheTitle) {
       icon = m->icon();
       buttons = m->standardButtons();
       ok = m->button(QMessageBox::Ok)->text();
-      behind = box(main->RichTextBox16).toPlainText();
+      behind = box(main->RichTextBox16).shownText();
       EXPECT_TRUE(m->isModal());
       m->button(QMessageBox::Ok)->click();
       return;
@@ -1027,7 +1034,7 @@ class DesktopLockedStartTest : public DesktopTest {
     const auto loaded = d->app().windows();
     return loaded.empty() ? nullptr : d->viewOf(*loaded.front());
   }
-  QString paneText(const Control& c) const { return static_cast<BoxView*>(view->widgetFor(c))->toPlainText(); }
+  QString paneText(const Control& c) const { return static_cast<BoxView*>(view->widgetFor(c))->shownText(); }
 
   sqlite3* other = nullptr;
 };
@@ -1146,7 +1153,7 @@ TEST_F(DesktopLockedStartTest, ThePanesFillUnderTheStartsMessageOnceTheLockHasEn
       EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     auto& main = static_cast<FrmLexaro&>(*d->app().windows().front());
-    const QString shown = static_cast<BoxView*>(startView()->widgetFor(main.RichTextBox13))->toPlainText();
+    const QString shown = static_cast<BoxView*>(startView()->widgetFor(main.RichTextBox13))->shownText();
     if (shown.isEmpty() && standing.elapsed() < 5000) {
       QTimer::singleShot(10, watch);
       return;
@@ -1221,7 +1228,7 @@ TEST_F(DesktopStartMessagesTest, EveryMessageOfTheStartStandsOverTheMainWindow) 
           s.exposed = v->windowHandle() && v->windowHandle()->isExposed();
           s.centred = v->frameGeometry().contains(m->frameGeometry().center());
           auto& main = static_cast<FrmLexaro&>(*loaded.front());
-          s.pane = static_cast<BoxView*>(v->widgetFor(main.RichTextBox13))->toPlainText();
+          s.pane = static_cast<BoxView*>(v->widgetFor(main.RichTextBox13))->shownText();
         }
         seen.push_back(s);
         m->button(QMessageBox::Ok)->click();
@@ -1362,14 +1369,10 @@ class DesktopDictionaryTest : public zuvo::testing::SuiteDictionary<DesktopTest>
   }
   bool helpShown() { return d->app().visible<Frm说明1>(); }
   // The first line of a pane that shows whole in it, counted from 0.
-  static int firstShownLine(const BoxView& b) {
-    const int top = b.verticalScrollBar()->value();
-    int line = 0;
-    for (QTextBlock block = b.document()->begin(); block.isValid(); block = block.next()) {
-      const QTextLayout* layout = block.layout();
-      for (int i = 0; i < layout->lineCount(); ++i, ++line)
-        if (layout->position().y() + layout->lineAt(i).y() >= top) return line;
-    }
+  static int64_t firstShownLine(const BoxView& b) {
+    const std::vector<BoxView::ShownLine> lines = b.shownLines();
+    int64_t line = b.firstShownLine();
+    if (!lines.empty() && lines.front().rect.top() < b.viewport()->geometry().top()) ++line;
     return line;
   }
 
@@ -1498,7 +1501,8 @@ TEST_F(DesktopDictionaryTest, TheRangeResultAndTheWordsExamplesOpenAtTheirFirstL
       model.SetFocus();
       model.setSelStart(Len(model.text()) - 3);
     });
-    EXPECT_TRUE(pane.viewport()->rect().contains(pane.cursorRect())) << "the caret at the end is in sight";
+    ASSERT_TRUE(pane.caretRect()) << "the caret at the end is in sight";
+    EXPECT_TRUE(pane.viewport()->rect().contains(*pane.caretRect())) << "the caret at the end is in sight";
     EXPECT_GT(firstShownLine(pane), 0);
   }
 }
@@ -1616,7 +1620,7 @@ TEST_F(DesktopDictionaryTest, AnInputMethodCommitGoesIntoItsBoxWithoutTakingTheF
       EXPECT_EQ(zh.SelStart(), c.caret);
     }
     EXPECT_EQ(zh.text(), c.after);
-    EXPECT_EQ(box(zh).toPlainText(), toQString(c.after));
+    EXPECT_EQ(box(zh).shownText(), toQString(c.after));
   }
 }
 

@@ -9,8 +9,6 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <string>
 #include <vector>
 
@@ -21,20 +19,11 @@
 
 namespace zuvo::testing {
 
-// Where each line of a box's text lies, in the box's own pixels, as it is
-// scrolled now.
+// Where each line of a box's text in its viewport lies, in the box's own
+// pixels, as it is scrolled now.
 inline std::vector<QRect> lineRects(const desktop::BoxView& b) {
   std::vector<QRect> out;
-  const QPoint origin = b.viewport()->geometry().topLeft() -
-                        QPoint(b.horizontalScrollBar()->value(), b.verticalScrollBar()->value());
-  for (QTextBlock block = b.document()->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i) {
-      const QTextLine line = layout->lineAt(i);
-      const QRectF r(layout->position() + QPointF(line.x(), line.y()), QSizeF(line.naturalTextWidth(), line.height()));
-      out.push_back(r.toAlignedRect().translated(origin));
-    }
-  }
+  for (const desktop::BoxView::ShownLine& l : b.shownLines()) out.push_back(l.rect);
   return out;
 }
 
