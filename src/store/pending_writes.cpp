@@ -348,7 +348,7 @@ void DataSource::rollback() {
   conn_->endRead();
   // A commit cut off part way leaves nothing behind in the folder; the
   // checks of the files stay out meanwhile.
-  if (conn_->commitFailed) conn_->removeStraySuperJournals();
+  if (conn_->commitFailed) conn_->settleGroupFiles();
   conn_->gate->saving(false);
   // Rows held by any store of the connection belonged to the transaction.
   for (DataSource* m : conn_->members) m->dropHeld();

@@ -203,7 +203,7 @@ void StoreConnection::openAll() {
   }
   for (DataSource* m : members) m->versionUnchecked_ = true;  // takes the file's change counter as it stands
   // What a save cut off by a full disk left, in this run or an earlier one.
-  removeStraySuperJournals();
+  settleGroupFiles();
 }
 
 void StoreConnection::closeAll(const std::string& why) {

@@ -347,11 +347,16 @@ class StoreConnection {
   void closeAll(const std::string& why);
   int attached = 0;  // files attached beside the main one
   // A commit of the group's files failed part way: SQLite may have left its
-  // super-journal beside them.
+  // super-journal beside them, and a journal that its rollback could not
+  // play back (the disk took no write then), with pages of the cut commit
+  // in the table files. Both go at the first moment the files take a write
+  // again: the rollback itself, an idle turn, or the next event.
   bool commitFailed = false;
-  // Removes the super-journals of the group's files that no journal names
-  // any more, once no program saves into the files (super_journals.cpp).
-  void removeStraySuperJournals();
+  // Plays back the journals a commit cut off part way left, and removes the
+  // super-journals of the group's files that no journal names any more,
+  // once no program saves into the files (super_journals.cpp). What cannot
+  // be done now is tried again while commitFailed holds.
+  void settleGroupFiles();
   int64_t transactions = 0;  // write transactions begun
   std::shared_ptr<CheckGate> gate = std::make_shared<CheckGate>();
   std::vector<DataSource*> members;

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "store/store_connection.h"
@@ -157,8 +158,10 @@ struct GroupLock {
 
 }  // namespace
 
-void StoreConnection::removeStraySuperJournals() {
-  commitFailed = false;
+void StoreConnection::settleGroupFiles() {
+  // Left set only where the lock could not be had: what a cut commit left
+  // is then tried again at the next idle turn or event.
+  const bool cutCommit = std::exchange(commitFailed, false);
   if (!grouped()) return;
   std::vector<fs::path> files;
   std::vector<std::string> names;
@@ -178,12 +181,20 @@ void StoreConnection::removeStraySuperJournals() {
       const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& f) { return superJournalName(base, f); });
       if (ours && entry.is_regular_file(ec) && !entry.is_symlink(ec)) candidates.push_back(entry.path());
     }
+    // A commit of the group names a super-journal before it writes a table
+    // file: with none, no journal of a cut commit waits to be played back.
     if (candidates.empty()) return;
+    // Taking the lock plays back every journal a cut commit left, as SQLite
+    // does before any read of a file with one.
     const GroupLock lock(files);
-    if (!lock.db) return;  // another program saves, or reads a journal back: tried again later
+    if (!lock.db) {  // another program saves, or the disk takes no write yet
+      commitFailed = cutCommit;
+      return;
+    }
     for (const fs::path& c : candidates)
       if (unneeded(c, files)) fs::remove(c, ec);
   } catch (const std::exception&) {
+    commitFailed = cutCommit;
   }
 }
 
