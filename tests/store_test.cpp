@@ -1631,11 +1631,12 @@ void writeNamingJournal(const std::filesystem::path& journal, const std::filesys
 }
 
 // A save cut off part way can leave SQLite's super-journal beside a group's
-// files with no journal naming it. The next start removes such a one, and
-// nothing else: not one a journal still names, not one listing a file
-// outside the group, not a file only named like one, not one while another
-// program holds the save lock of a file of the group (removed at the start
-// after it lets go); the tables stay byte for byte as they were.
+// files with no journal naming it. The next start removes such a one,
+// wherever the folder stood when it was written, and nothing else: not one
+// a journal still names, not one listing a file outside the group, not a
+// file only named like one, not one while another program holds the save
+// lock of a file of the group (removed at the start after it lets go); the
+// tables stay byte for byte as they were.
 TEST(StrayJournalsTest, ASuperJournalNoJournalNamesIsRemovedAtTheNextStartAndNothingElse) {
   namespace fs = std::filesystem;
   struct Case {
@@ -1665,6 +1666,26 @@ TEST(StrayJournalsTest, ASuperJournalNoJournalNamesIsRemovedAtTheNextStartAndNot
        [](const fs::path& d) {
          testing::execOn(d / "notes.db", "CREATE TABLE t (x)");
          return writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "notes.db-journal"});
+       },
+       false},
+      // The folder was moved, or copied (a backup put back), since the
+      // super-journal was written: it lists the journals where they stood.
+      {"listing the pair's journals in the folder's earlier place",
+       [](const fs::path& d) {
+         return writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/XHKB.db-journal"});
+       },
+       true},
+      {"named, by its earlier place, by a journal of the pair",
+       [](const fs::path& d) {
+         const auto sj =
+             writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/XHKB.db-journal"});
+         writeNamingJournal(d / "XHKB.db-journal", fs::path("/elsewhere/zuvo") / sj.filename());
+         return sj;
+       },
+       false},
+      {"listing a journal of a file outside the group, in an earlier place",
+       [](const fs::path& d) {
+         return writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/notes.db-journal"});
        },
        false},
       {"only named like one",
