@@ -98,7 +98,7 @@ void DataSource::beginEvent() {
   if (!db_) return;
   if (conn_->commitFailed && !conn_->inTransaction) conn_->settleGroupFiles();
   if (!checkStarted_) startCheck();
-  if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage(damage_)), u" ZORVEK");
+  if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage()), u" ZORVEK");
 }
 
 // A journal that a cut commit left in the group's files waits for an idle

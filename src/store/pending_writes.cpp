@@ -64,7 +64,7 @@ void DataSource::begin() {
   // written: damage a check found meanwhile, or finds now, is told first.
   for (DataSource* m : conn_->members) m->awaitCheck();
   for (DataSource* m : conn_->members)
-    if (m->takeCheckResult()) throw StoreError(m->damageMessage(m->damage_), *m);
+    if (m->takeCheckResult()) throw StoreError(m->damageMessage(), *m);
   refuseUnlessSavable();
   conn_->gate->saving(true);
   // Every file of the connection is locked for the write at once: a lock
