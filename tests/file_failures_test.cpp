@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -632,6 +633,68 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
     for (const char* file : {"XHKA.db", "XHKB.db", "DCK1.db", "DCK2.db", "DCK3.db", "CKUA.db", "CKUB.db"})
       EXPECT_EQ(onDisk(folder.path() / file, "PRAGMA quick_check"), std::vector<std::string>{"ok"}) << file;
   }
+}
+
+// The pauses of the files' checks between their tries, each as the steps
+// the check asked to sleep: seen, and let pass at once.
+class CheckPauses {
+ public:
+  CheckPauses() {
+    std::lock_guard lock(m_);
+    pauses_.clear();
+    checkPauseForTests = &step;
+  }
+  ~CheckPauses() { checkPauseForTests = nullptr; }
+  // The pauses made so far by the check of `file`, in milliseconds.
+  static std::vector<int64_t> of(const std::filesystem::path& file) {
+    std::lock_guard lock(m_);
+    return pauses_[file.string()];
+  }
+
+ private:
+  static void step(const char* file, std::chrono::milliseconds slept, std::chrono::milliseconds step) {
+    std::lock_guard lock(m_);
+    auto& pauses = pauses_[file];
+    if (slept.count() == 0 || pauses.empty()) pauses.push_back(0);  // a pause begins
+    pauses.back() += step.count();
+  }
+  static inline std::mutex m_;
+  static inline std::map<std::string, std::vector<int64_t>> pauses_;
+};
+
+// A file's check that cannot read the whole file (short of memory, with no
+// save waiting for it) tries again on its own, after a pause that doubles
+// from 1 s up to 32 s and stays there, for as long as the shortage lasts;
+// once memory is there the next try finds the file sound.
+TEST(FileFailuresTest, AFileCheckThatFailsTriesAgainAfterPausesThatDoubleFromOneSecondToThirtyTwo) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), longPairs(150));
+  const auto file = folder.path() / "XHKA.db";
+  CheckPauses pauses;
+  PageShortage shortage;
+  shortage.begin(true);
+  Program q(folder.path());
+  FrmLexaro& w = startMainWindow(q);
+  q.event([] {});  // the first event after the window has shown begins the checks
+  const std::vector<int64_t> expected = {1000, 2000, 4000, 8000, 16000, 32000, 32000, 32000, 32000};
+  // Until the pause after them has begun, so that each is whole; a bound
+  // against a hang, as the pauses pass at once.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (CheckPauses::of(file).size() <= expected.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<int64_t> seen = CheckPauses::of(file);
+  ASSERT_GT(seen.size(), expected.size()) << "the check gave up, or made no pause between its tries";
+  seen.resize(expected.size());
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(w.Data1.fileChecked());
+  PageShortage::end();
+  const auto checked = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!w.Data1.fileChecked() && std::chrono::steady_clock::now() < checked)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(w.Data1.fileChecked());
+  q.event([] {});
+  EXPECT_TRUE(q.dialogs().messages.empty()) << prompts(q.dialogs().messages);
 }
 
 // The program starts while memory is short: each table's first record

@@ -395,9 +395,11 @@ TEST_F(StoreTest, ThePageCacheStaysBoundedHoweverMuchOfALargeFileIsRead) {
   constexpr int kPairs = 30000;
   writeSentenceTables(dir.path(), kPairs, [](int i) { return std::string(500, 'a') + std::to_string(i); });
   DataSource& d = s().Data1;
-  // Both files of the pair share the connection, each with its cache;
-  // each page costs a little more than its bytes.
-  const int64_t bound = 2 * (kPageCacheKiB * 1024 + kPageCacheKiB * 1024 / 4);
+  // Both files of the pair share the connection, each with a cache of about
+  // 2 MB; each page costs a little more than its bytes. Each file holds
+  // several times that: a cache that grew with what is read would pass it.
+  constexpr int64_t bound = 2 * (2048 * 1024 + 2048 * 1024 / 4);
+  ASSERT_GT(static_cast<int64_t>(std::filesystem::file_size(dir.path() / "XHKA.db")), 2 * bound);
   p.event([&] {
     d.setIndex("ID");
     int seen = 0;

@@ -148,6 +148,11 @@ struct LockWait {
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
 inline std::atomic<void (*)(const char* file, const std::atomic<bool>& waitedFor)> checkProgressForTests{nullptr};
+// Lets a test see a file's check pause between its tries without waiting
+// it out: called with the file's path, the time paused so far and the
+// step, in place of each step's sleep. Unset in the program.
+inline std::atomic<void (*)(const char* file, std::chrono::milliseconds slept, std::chrono::milliseconds step)>
+    checkPauseForTests{nullptr};
 // Lets a test make a read ahead fail part way, as a lack of memory makes
 // it: called on a reading thread at every block a read ahead fills. Unset
 // in the program.
