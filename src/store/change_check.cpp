@@ -89,14 +89,15 @@ void DataSource::followDataVersion(int64_t v) {
 
 // The first event after the window has shown begins the file's check; the
 // events after it tell what the check found. Each plays back what a commit
-// cut off part way left in the group's files, once they take a write.
+// cut off part way left in the group's files, once they take a write (tried
+// once an event, by the group's first store).
 void DataSource::beginEvent() {
   versionUnchecked_ = true;
   conn_->lockMet = false;
   conn_->keptOutNow = false;
   if (!db_ && conn_->keptOut) openOnceFree();
   if (!db_) return;
-  if (conn_->commitFailed && !conn_->inTransaction) conn_->settleGroupFiles();
+  if (conn_->commitFailed && !conn_->inTransaction && conn_->members.front() == this) conn_->settleGroupFiles();
   if (!checkStarted_) startCheck();
   if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage()), u" ZORVEK");
 }
