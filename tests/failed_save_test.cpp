@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/FrmLexaro.h"
+#include "support/files.h"
 #include "support/dictionary.h"
 #include "support/places.h"
 #include "support/save_gestures.h"
@@ -357,6 +358,165 @@ TEST_P(GroupSaveCutOffTest, LeavesTheFolderAsBeforeThePressAndTheSamePressSavesL
 INSTANTIATE_TEST_SUITE_P(EveryGroup, GroupSaveCutOffTest,
                          ::testing::Combine(::testing::Values(kGestures[0], kGestures[3], kGestures[4], kGestures[7]),
                                             ::testing::Values(Cutoff::FileSizeLimit, Cutoff::FullDisk)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  ::testing::PrintToString(std::get<1>(info.param));
+                         });
+
+// A program started on a copy of a pristine folder's files.
+struct CopiedRound : SaveGestures {
+  void TestBody() override {}
+  void startOn(const std::filesystem::path& pristine) {
+    for (const auto& f : std::filesystem::directory_iterator(pristine))
+      std::filesystem::copy_file(f.path(), dir.path() / f.path().filename());
+    start();
+  }
+};
+
+// A save into a group of a few hundred rows, the gesture made once before
+// the press that is cut off.
+struct CutSave {
+  const char* name;
+  std::vector<const char*> files;                            // the group's table files
+  std::function<void(const std::filesystem::path&)> write;   // the folder's rows
+  std::function<void(CopiedRound&)> prepare;                 // a save before; the gesture up to the press
+  std::function<void(CopiedRound&)> press;
+  std::function<void(CopiedRound&)> another;                 // an event that reads another table
+  std::function<void(CopiedRound&)> stored;                  // checks that the press stored its record once
+};
+
+void PrintTo(const CutSave& c, std::ostream* os) { *os << c.name; }
+
+enum class Moment { AnIdleTurn, TheNextEvent };
+
+void PrintTo(Moment m, std::ostream* os) { *os << (m == Moment::AnIdleTurn ? "AnIdleTurn" : "TheNextEvent"); }
+
+class CutCommitTest : public ::testing::TestWithParam<std::tuple<CutSave, Moment>> {};
+
+// A commit cut off inside a table file of a few hundred rows, by a limit on
+// file sizes that falls past the journal's end: the rollback cannot write
+// back the pages either, and the journal (with the super-journal it names,
+// where the commit wrote two files) stands beside the files, which hold
+// pages of the cut commit. While the limit holds, idle turns leave that as
+// it is and tell nothing; at the first moment a write goes in again (an
+// idle turn, or the next event) the journal is played back: the folder
+// holds the files it held before the press, each byte for byte, and the
+// same press then stores its record once.
+TEST_P(CutCommitTest, TheJournalIsPlayedBackAtTheFirstMomentAWriteGoesInAgain) {
+  namespace fs = std::filesystem;
+  const auto& [save, moment] = GetParam();
+  TempDir pristine;
+  save.write(pristine.path());
+  uint64_t end = 0;
+  for (const char* f : save.files) end = std::max(end, uint64_t{fs::file_size(pristine.path() / f)});
+  ASSERT_GT(end, 16384u);
+  auto bytesOf = [&](const fs::path& dir) {
+    std::string out;
+    for (const char* f : save.files) out += readBytes(dir / f);
+    return out;
+  };
+  int cut = 0, leftBeside = 0;
+  for (uint64_t limit = 4096; limit < end; limit += 1024) {
+    SCOPED_TRACE("files up to " + std::to_string(limit) + " bytes");
+    CopiedRound t;
+    t.startOn(pristine.path());
+    ASSERT_NO_FATAL_FAILURE(save.prepare(t));
+    ASSERT_TRUE(t.p->dialogs().messages.empty());
+    const auto files = folderFiles(t.dir.path());
+    const std::string bytes = bytesOf(t.dir.path());
+    const WindowState before = windowState(t.p->app());
+    {
+      WriteLimit cap(limit);
+      ASSERT_TRUE(cap.ok());
+      save.press(t);
+      if (t.p->dialogs().messages.empty()) continue;  // the limit fell past what the save writes
+      ++cut;
+      ASSERT_EQ(t.p->dialogs().messages.size(), 1u);
+      EXPECT_EQ(differences(before, windowState(t.p->app())), "");
+      const bool left = folderFiles(t.dir.path()) != files;
+      leftBeside += left;
+      // No write goes in yet: idle turns keep trying, and tell nothing.
+      t.p->app().idle();
+      t.p->app().idle();
+      EXPECT_EQ(t.p->dialogs().messages.size(), 1u);
+      EXPECT_EQ(t.p->app().keptOut(), left);  // the front end goes on giving idle turns
+    }
+    if (moment == Moment::AnIdleTurn) {
+      t.p->app().idle();
+    } else {
+      save.another(t);
+    }
+    EXPECT_EQ(listed(folderFiles(t.dir.path())), listed(files));
+    EXPECT_TRUE(bytesOf(t.dir.path()) == bytes);
+    EXPECT_EQ(t.p->dialogs().messages.size(), 1u);
+    EXPECT_FALSE(t.p->app().keptOut());
+    save.press(t);
+    EXPECT_EQ(t.p->dialogs().messages.size(), 1u);
+    save.stored(t);
+    EXPECT_EQ(listed(folderFiles(t.dir.path())), listed(files));
+  }
+  std::cout << save.name << ": " << cut << " presses cut off, " << leftBeside
+            << " of them left a journal beside the files\n";
+  EXPECT_GT(leftBeside, 0);
+}
+
+// The `i`th of a run of infinitives made of letters alone.
+Text lettersVerb(int i) {
+  Text t = u"c";
+  for (int k = 0; k < 3; ++k, i /= 26) t += static_cast<char16_t>(u'a' + i % 26);
+  return t + u"ar";
+}
+
+const CutSave kCutSaves[] = {
+    // A new pair, in two files.
+    {"SentencePanel", {"XHKA.db", "XHKB.db"},
+     [](const std::filesystem::path& dir) {
+       std::vector<SentencePair> pairs;
+       for (int i = 1; i <= 300; ++i) pairs.push_back({u"第" + NumText(i) + u"句话。", u"Frase número " + NumText(i) + u"."});
+       writeDictionary(dir, pairs);
+     },
+     [](CopiedRound& t) {
+       t.fillSentencePanel(u"先存的句子。", u"Frase guardada antes.");
+       t.click(t.w().Command15);  // the help window's table is made; the window opened and closed
+       t.click(t.w().Command15);
+       t.click(t.w().Command38);
+       t.fillSentencePanel(u"新句子。", u"Frase nueva.");
+     },
+     [](CopiedRound& t) { t.click(t.w().Command38); },
+     [](CopiedRound& t) { t.click(t.w().Command15); },
+     [](CopiedRound& t) {
+       const auto zh = onDisk(t.dir.path() / "XHKA.db", "SELECT ID, ZD3 FROM \"表1\" ORDER BY ID");
+       const auto joined = onDisk(t.dir.path() / "XHKB.db", "SELECT ID, Zd1 FROM \"表1\" ORDER BY ID");
+       ASSERT_EQ(zh.size(), 302u);
+       ASSERT_EQ(joined.size(), 302u);
+       EXPECT_EQ(zh.back(), "302:新句子。");
+       EXPECT_EQ(joined.back(), "302:新句子。/Frase nueva.");
+     }},
+    // A letter typed into the verb view's synonyms: an edit of one file of
+    // a group of three.
+    {"VerbSynonymsEdit", {"DCK1.db", "DCK2.db", "DCK3.db"},
+     [](const std::filesystem::path& dir) {
+       std::vector<VerbRow> verbs;
+       for (int i = 0; i < 300; ++i) verbs.push_back({lettersVerb(i), u"意思" + NumText(i), u"Un ejemplo.一个例子。"});
+       writeDictionary(dir, {{u"你好。", u"Hola."}}, verbs);
+     },
+     [](CopiedRound& t) {
+       t.click(t.w().Command27);  // the help window's table is made; the window opened and closed
+       t.click(t.w().Command27);
+       t.lookUp(lettersVerb(299));
+       t.type(t.w().Text26, u"a");
+     },
+     [](CopiedRound& t) { t.type(t.w().Text26, u"x"); },
+     [](CopiedRound& t) { t.click(t.w().Command27); },
+     [](CopiedRound& t) {
+       EXPECT_EQ(onDisk(t.dir.path() / "DCK1.db", "SELECT ZD10 FROM \"表1\" WHERE ZD1 = '" + toUtf8(lettersVerb(299)) + "'"),
+                 std::vector<std::string>{"ax"});
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, CutCommitTest,
+                         ::testing::Combine(::testing::ValuesIn(kCutSaves),
+                                            ::testing::Values(Moment::AnIdleTurn, Moment::TheNextEvent)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   ::testing::PrintToString(std::get<1>(info.param));

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -32,26 +33,46 @@ namespace {
 
 using namespace zuvo::testing;
 
-// "" when the message is Chinese throughout: it begins in Chinese, names
-// the file, and has no Latin letter outside the file's name and the detail
-// in brackets; else what is wrong with it.
-std::string notChinese(const Text& told, const std::filesystem::path& file) {
-  if (told.empty() || told[0] < 0x3000) return "does not begin in Chinese: " + toUtf8(told);
+// Whether SQLite's (or the system's) own words may follow in brackets: only
+// where the message names no cause of its own in Chinese.
+enum class OwnWords { InBrackets, None };
+
+// The Latin letters of a message outside the names of the files in
+// `folder` and outside brackets: the program's own asides in brackets (they
+// hold Chinese, as "（或 U 盘、网络盘）"), and with OwnWords::InBrackets any
+// detail in brackets; "" for none.
+std::string latinWords(const Text& told, const std::filesystem::path& folder, OwnWords own) {
   Text rest = told;
-  if (rest.find(fromUtf8(file.string())) == Text::npos) return "does not name " + file.string() + ": " + toUtf8(told);
-  // The names of the folder's files (a partner's too).
-  const Text folder = fromUtf8(file.parent_path().string());
-  for (size_t p; (p = rest.find(folder)) != Text::npos;) {
+  const Text name = fromUtf8(folder.string());
+  for (size_t p; (p = rest.find(name)) != Text::npos;) {
     const size_t end = rest.find(u".db", p);
-    rest.erase(p, end == Text::npos ? folder.size() : end + 3 - p);
+    rest.erase(p, end == Text::npos ? name.size() : end + 3 - p);
   }
-  for (size_t open; (open = rest.find(u'（')) != Text::npos;) {
+  for (size_t open = 0; (open = rest.find(u'（', open)) != Text::npos;) {
     const size_t close = rest.find(u'）', open);
-    if (close == Text::npos) return "a bracket left open: " + toUtf8(told);
-    rest.erase(open, close - open + 1);
+    if (close == Text::npos) return "a bracket left open";
+    const auto inside = TextView(rest).substr(open, close - open);
+    const bool aside = std::any_of(inside.begin() + 1, inside.end(), [](char16_t c) { return c >= 0x3000; });
+    if (aside || own == OwnWords::InBrackets)
+      rest.erase(open, close - open + 1);
+    else
+      open = close;
   }
+  std::string latin;
   for (char16_t c : rest)
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) return "Latin words outside a detail: " + toUtf8(told);
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) latin += static_cast<char>(c);
+  return latin;
+}
+
+// "" when the message is Chinese throughout: it begins in Chinese, names
+// the file, and has no Latin letter outside the file's name and (where
+// `own` lets it have one) the detail in brackets; else what is wrong with it.
+std::string notChinese(const Text& told, const std::filesystem::path& file, OwnWords own = OwnWords::InBrackets) {
+  if (told.empty() || told[0] < 0x3000) return "does not begin in Chinese: " + toUtf8(told);
+  if (told.find(fromUtf8(file.string())) == Text::npos) return "does not name " + file.string() + ": " + toUtf8(told);
+  if (const std::string latin = latinWords(told, file.parent_path(), own); !latin.empty())
+    return "Latin words (" + latin + ") outside " + (own == OwnWords::None ? "the file names" : "a detail") + ": " +
+           toUtf8(told);
   return "";
 }
 
@@ -326,7 +347,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
          cure = [filler] { std::filesystem::remove(filler); };
          return true;
        },
-       {u"磁盘已满", u"无法保存", u"腾出", u"（database or disk is full）"}, false},
+       {u"磁盘已满", u"无法保存", u"腾出"}, false},
       // Past the end of a large file.
       {"an I/O error", 150,
        [](const std::filesystem::path&, std::function<void()>& cure) {
@@ -334,7 +355,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
          cure = [limit] { limit->lift(); };
          return limit->ok();
        },
-       {u"读写数据文件时出错", u"无法保存", u"磁盘", u"（disk I/O error）"}, false, true},
+       {u"读写数据文件时出错", u"无法保存", u"磁盘"}, false, true},
       // In the journal, the save's first write.
       {"an I/O error in the journal", 1,
        [](const std::filesystem::path&, std::function<void()>& cure) {
@@ -342,7 +363,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
          cure = [limit] { limit->lift(); };
          return limit->ok();
        },
-       {u"读写数据文件时出错", u"无法保存", u"磁盘", u"（disk I/O error）"}, false},
+       {u"读写数据文件时出错", u"无法保存", u"磁盘"}, false},
       {"a read-only file", 1,
        [](const std::filesystem::path& file, std::function<void()>& cure) {
          auto ro = std::make_shared<ReadOnlyFile>(file);
@@ -385,7 +406,7 @@ TEST(FileFailuresTest, ASaveRefusedByItsFileIsToldInChineseWithWhatToDoAndSavesO
       // Told of the file it saves into, and of nothing else.
       const auto& messages = gesture->q.dialogs().messages;
       ASSERT_EQ(messages.size(), 1u) << prompts(messages);
-      EXPECT_EQ(notChinese(messages[0].prompt, file), "");
+      EXPECT_EQ(notChinese(messages[0].prompt, file, OwnWords::None), "");  // the cause is named
       EXPECT_EQ(missingWords(messages[0].prompt, c.words), "");
       EXPECT_EQ(missingWords(messages[0].prompt, gesture->kept(c.restart)), "");
       EXPECT_EQ(strayWords(messages[0].prompt, gesture->notKept()), "");
@@ -419,7 +440,7 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
          writeBytes(f, std::string(8192, '\x5A'));
          return true;
        },
-       {u"数据文件出错", u"已损坏", u"备份", u"（file is not a database）"}},
+       {u"数据文件出错", u"已损坏", u"备份"}},
       {"another program's database",
        [&](const std::filesystem::path& f) {
          execOn(f, "CREATE TABLE notes (t TEXT); INSERT INTO notes VALUES ('x')");
@@ -437,13 +458,13 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
          std::filesystem::create_directories(f);
          return true;
        },
-       {u"数据文件无法打开", u"无法读写", u"权", u"重新启动本程序", u"（unable to open database"}},
+       {u"数据文件无法打开", u"无法读写", u"权", u"重新启动本程序"}},
       {"a file this program may not read",
        [&](const std::filesystem::path& f) {
          execOn(f, "CREATE TABLE \"表1\" (ID INTEGER PRIMARY KEY, Zd1 TEXT)");
          return !root() && ::chmod(f.c_str(), 0) == 0;
        },
-       {u"数据文件无法打开", u"无法读写", u"权", u"重新启动本程序", u"（unable to open database"}},
+       {u"数据文件无法打开", u"无法读写", u"权", u"重新启动本程序"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -460,12 +481,12 @@ TEST(FileFailuresTest, AFileThatCannotBeUsedIsToldInChineseAtTheStartAndAtTheSav
       SaveGesture panel(folder.path());
       const auto& messages = panel.q.dialogs().messages;
       ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(notChinese(messages[0].prompt, file), "");
+      EXPECT_EQ(notChinese(messages[0].prompt, file, OwnWords::None), "");
       EXPECT_EQ(missingWords(messages[0].prompt, c.words), "");
       ASSERT_NO_FATAL_FAILURE(panel.type());
       panel.save();
       ASSERT_EQ(messages.size(), 2u);
-      EXPECT_EQ(notChinese(messages[1].prompt, file), "");
+      EXPECT_EQ(notChinese(messages[1].prompt, file, OwnWords::None), "");
       EXPECT_EQ(missingWords(messages[1].prompt, {u"无法保存", u"同组的数据文件", u"重新启动本程序", u"输入的内容都还在"}), "");
       EXPECT_EQ(panel.w.Text44.text(), u"新句子。");
     }
@@ -511,25 +532,37 @@ TEST(FileFailuresTest, AFolderReadOnlyFromTheStartIsToldOnceAndASaveGoesInOnceIt
   }
 }
 
-// Every failure SQLite can report is told in Chinese, with the file, what to
-// do, and SQLite's words only in brackets; a save's message says that what
-// was typed is kept, an edit's that the change was not, and is typed again.
-TEST(FileFailuresTest, EveryResultCodeIsToldInChineseWithSqlitesWordsInBrackets) {
+// Every failure SQLite can report is told in Chinese, with the file and what
+// to do; SQLite's words follow in brackets only where the message names no
+// cause of its own. A save's message says that what was typed is kept, an
+// edit's that the change was not, and is typed again.
+TEST(FileFailuresTest, EveryResultCodeIsToldInChineseWithSqlitesWordsOnlyWhereNoCauseIsNamed) {
   using file_messages::KeptOut;
   const std::filesystem::path file = "/data/zuvo/XHKA.db";
-  for (int rc : {SQLITE_FULL, SQLITE_IOERR, SQLITE_IOERR_WRITE, SQLITE_IOERR_FSYNC, SQLITE_READONLY, SQLITE_READONLY_DIRECTORY,
-                 SQLITE_READONLY_DBMOVED, SQLITE_CANTOPEN, SQLITE_PERM, SQLITE_NOMEM, SQLITE_CORRUPT, SQLITE_NOTADB,
-                 SQLITE_CONSTRAINT_TRIGGER, SQLITE_ERROR, SQLITE_MISUSE}) {
+  struct Code {
+    int rc;
+    bool named;  // the message names the cause in Chinese
+  };
+  for (const auto [rc, named] :
+       {Code{SQLITE_FULL, true}, Code{SQLITE_IOERR, true}, Code{SQLITE_IOERR_WRITE, true}, Code{SQLITE_IOERR_FSYNC, true},
+        Code{SQLITE_READONLY, true}, Code{SQLITE_READONLY_DIRECTORY, true}, Code{SQLITE_READONLY_DBMOVED, true},
+        Code{SQLITE_CANTOPEN, true}, Code{SQLITE_PERM, true}, Code{SQLITE_NOMEM, true}, Code{SQLITE_CORRUPT, true},
+        Code{SQLITE_NOTADB, true}, Code{SQLITE_BUSY, false}, Code{SQLITE_CONSTRAINT_TRIGGER, false},
+        Code{SQLITE_ERROR, false}, Code{SQLITE_MISUSE, false}}) {
     for (KeptOut what : {KeptOut::Read, KeptOut::Save, KeptOut::Edit}) {
       const char* const whatName[] = {", reading", ", saving", ", saving an edit"};
       SCOPED_TRACE(std::string(sqlite3_errstr(rc)) + whatName[static_cast<int>(what)]);
       const std::string own = sqlite3_errstr(rc);
       const Text told = fromUtf8(file_messages::failed(file, rc, own, what));
-      EXPECT_EQ(notChinese(told, file), "");
-      EXPECT_NE(told.find(u"（" + fromUtf8(own) + u"）"), Text::npos) << toUtf8(told);
+      const OwnWords words = named ? OwnWords::None : OwnWords::InBrackets;
+      EXPECT_EQ(notChinese(told, file, words), "");
+      if (!named) {
+        EXPECT_NE(told.find(u"（" + fromUtf8(own) + u"）"), Text::npos) << toUtf8(told);
+      }
       EXPECT_NE(told.find(u"请"), Text::npos) << toUtf8(told);  // says what to do
+      // At the opening a lock is named as another program's use.
       const Text opened = fromUtf8(file_messages::openFailed(file, rc, own));
-      EXPECT_EQ(notChinese(opened, file), "");
+      EXPECT_EQ(notChinese(opened, file, named || rc == SQLITE_BUSY ? OwnWords::None : OwnWords::InBrackets), "");
       if (rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB) continue;  // damage: nothing goes into the file again
       if (what == KeptOut::Save) {
         EXPECT_NE(told.find(u"输入的内容"), Text::npos) << toUtf8(told);
@@ -602,6 +635,68 @@ TEST(FileFailuresTest, AFileCheckShortOfMemoryIsNeverToldAsDamageAndIsMadeAgainL
   }
 }
 
+// The pauses of the files' checks between their tries, each as the steps
+// the check asked to sleep: seen, and let pass at once.
+class CheckPauses {
+ public:
+  CheckPauses() {
+    std::lock_guard lock(m_);
+    pauses_.clear();
+    checkPauseForTests = &step;
+  }
+  ~CheckPauses() { checkPauseForTests = nullptr; }
+  // The pauses made so far by the check of `file`, in milliseconds.
+  static std::vector<int64_t> of(const std::filesystem::path& file) {
+    std::lock_guard lock(m_);
+    return pauses_[file.string()];
+  }
+
+ private:
+  static void step(const char* file, std::chrono::milliseconds slept, std::chrono::milliseconds step) {
+    std::lock_guard lock(m_);
+    auto& pauses = pauses_[file];
+    if (slept.count() == 0 || pauses.empty()) pauses.push_back(0);  // a pause begins
+    pauses.back() += step.count();
+  }
+  static inline std::mutex m_;
+  static inline std::map<std::string, std::vector<int64_t>> pauses_;
+};
+
+// A file's check that cannot read the whole file (short of memory, with no
+// save waiting for it) tries again on its own, after a pause that doubles
+// from 1 s up to 32 s and stays there, for as long as the shortage lasts;
+// once memory is there the next try finds the file sound.
+TEST(FileFailuresTest, AFileCheckThatFailsTriesAgainAfterPausesThatDoubleFromOneSecondToThirtyTwo) {
+  ASSERT_TRUE(kPageCacheWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), longPairs(150));
+  const auto file = folder.path() / "XHKA.db";
+  CheckPauses pauses;
+  PageShortage shortage;
+  shortage.begin(true);
+  Program q(folder.path());
+  FrmLexaro& w = startMainWindow(q);
+  q.event([] {});  // the first event after the window has shown begins the checks
+  const std::vector<int64_t> expected = {1000, 2000, 4000, 8000, 16000, 32000, 32000, 32000, 32000};
+  // Until the pause after them has begun, so that each is whole; a bound
+  // against a hang, as the pauses pass at once.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (CheckPauses::of(file).size() <= expected.size() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<int64_t> seen = CheckPauses::of(file);
+  ASSERT_GT(seen.size(), expected.size()) << "the check gave up, or made no pause between its tries";
+  seen.resize(expected.size());
+  EXPECT_EQ(seen, expected);
+  EXPECT_FALSE(w.Data1.fileChecked());
+  PageShortage::end();
+  const auto checked = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!w.Data1.fileChecked() && std::chrono::steady_clock::now() < checked)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(w.Data1.fileChecked());
+  q.event([] {});
+  EXPECT_TRUE(q.dialogs().messages.empty()) << prompts(q.dialogs().messages);
+}
+
 // The program starts while memory is short: each table's first record
 // cannot be read. Told as a lack of memory, never as a file that cannot be
 // used; the tables stay open, and once memory is there again a lookup finds
@@ -622,6 +717,7 @@ TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceTh
   ASSERT_FALSE(q.dialogs().messages.empty());
   for (const auto& m : q.dialogs().messages) {
     EXPECT_EQ(m.prompt.rfind(u"内存不足", 0), 0u) << toUtf8(m.prompt);
+    EXPECT_EQ(latinWords(m.prompt, folder.path(), OwnWords::None), "") << toUtf8(m.prompt);
     EXPECT_EQ(m.prompt.find(u"重新启动"), Text::npos) << toUtf8(m.prompt);
   }
   const size_t told = q.dialogs().messages.size();
@@ -653,7 +749,7 @@ TEST(FileFailuresTest, AReadKeptOutByAnotherProgramsLockIsToldAsAFileInUse) {
   sqlite3_close(other);
   ASSERT_EQ(q.dialogs().messages.size(), 1u);
   const Text& told = q.dialogs().messages[0].prompt;
-  EXPECT_EQ(notChinese(told, file), "");
+  EXPECT_EQ(notChinese(told, file, OwnWords::None), "");
   EXPECT_EQ(missingWords(told, {u"另一个程序", u"稍后再试"}), "");
   EXPECT_EQ(told.find(u"出错"), Text::npos) << toUtf8(told);
   EXPECT_EQ(told.find(u"损坏"), Text::npos) << toUtf8(told);

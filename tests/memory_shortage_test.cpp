@@ -53,11 +53,10 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-#if !defined(ZUVO_SANITIZED)
 // The allocations of this test program can be made to fail one at a time:
-// the next on this thread, once asked for.
+// the next on this thread, once asked for (not in a sanitized build, whose
+// allocator is the sanitizer's).
 thread_local bool failNextAllocation = false;
-#endif
 
 }  // namespace
 }  // namespace zuvo
@@ -395,12 +394,12 @@ TEST_F(ShortOfMemory, ATableWhoseIdsSpreadFarApartIsReadInTheMemoryItsRowsTake) 
   }
 }
 
-#if !defined(ZUVO_SANITIZED)
 // A read beside the window whose watcher of other programs' locks finds no
 // memory for its thread: the read leaves the gate whatever is thrown, so
 // that the gate goes idle and a save's interrupt never reaches the read's
 // connection once it is closed.
 TEST(GateShortOfMemory, AReadWhoseWatcherCannotStartLeavesTheGate) {
+  if (kSanitized) GTEST_SKIP() << "the allocations of a sanitized build cannot be made to fail";
   TempDir folder;
   const std::string out = inChild([&] {
     sqlite3* db = nullptr;
@@ -426,6 +425,7 @@ TEST(GateShortOfMemory, AReadWhoseWatcherCannotStartLeavesTheGate) {
 // given back that it cannot note is left unused, the program going on,
 // until its chunk goes back with the last block handed out from it.
 TEST(GridArenaShortOfMemory, WhatItCannotNoteItLetsGoOfAndTheProgramGoesOn) {
+  if (kSanitized) GTEST_SKIP() << "the allocations of a sanitized build cannot be made to fail";
   const std::string out = inChild([] {
     std::string lines;
     GridArena arena;
@@ -448,7 +448,6 @@ TEST(GridArenaShortOfMemory, WhatItCannotNoteItLetsGoOfAndTheProgramGoesOn) {
   });
   EXPECT_EQ(out, "mapped and kept: 0 chunks: 0\nchunks at the end: 0\n");
 }
-#endif
 
 }  // namespace
 }  // namespace zuvo

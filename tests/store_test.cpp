@@ -395,9 +395,11 @@ TEST_F(StoreTest, ThePageCacheStaysBoundedHoweverMuchOfALargeFileIsRead) {
   constexpr int kPairs = 30000;
   writeSentenceTables(dir.path(), kPairs, [](int i) { return std::string(500, 'a') + std::to_string(i); });
   DataSource& d = s().Data1;
-  // Both files of the pair share the connection, each with its cache;
-  // each page costs a little more than its bytes.
-  const int64_t bound = 2 * (kPageCacheKiB * 1024 + kPageCacheKiB * 1024 / 4);
+  // Both files of the pair share the connection, each with a cache of about
+  // 2 MB; each page costs a little more than its bytes. Each file holds
+  // several times that: a cache that grew with what is read would pass it.
+  constexpr int64_t bound = 2 * (2048 * 1024 + 2048 * 1024 / 4);
+  ASSERT_GT(static_cast<int64_t>(std::filesystem::file_size(dir.path() / "XHKA.db")), 2 * bound);
   p.event([&] {
     d.setIndex("ID");
     int seen = 0;
@@ -1631,11 +1633,12 @@ void writeNamingJournal(const std::filesystem::path& journal, const std::filesys
 }
 
 // A save cut off part way can leave SQLite's super-journal beside a group's
-// files with no journal naming it. The next start removes such a one, and
-// nothing else: not one a journal still names, not one listing a file
-// outside the group, not a file only named like one, not one while another
-// program holds the save lock of a file of the group (removed at the start
-// after it lets go); the tables stay byte for byte as they were.
+// files with no journal naming it. The next start removes such a one,
+// wherever the folder stood when it was written, and nothing else: not one
+// a journal still names, not one listing a file outside the group, not a
+// file only named like one, not one while another program holds the save
+// lock of a file of the group (removed at the start after it lets go); the
+// tables stay byte for byte as they were.
 TEST(StrayJournalsTest, ASuperJournalNoJournalNamesIsRemovedAtTheNextStartAndNothingElse) {
   namespace fs = std::filesystem;
   struct Case {
@@ -1665,6 +1668,26 @@ TEST(StrayJournalsTest, ASuperJournalNoJournalNamesIsRemovedAtTheNextStartAndNot
        [](const fs::path& d) {
          testing::execOn(d / "notes.db", "CREATE TABLE t (x)");
          return writeSuperJournal(d, "XHKA.db", {d / "XHKA.db-journal", d / "notes.db-journal"});
+       },
+       false},
+      // The folder was moved, or copied (a backup put back), since the
+      // super-journal was written: it lists the journals where they stood.
+      {"listing the pair's journals in the folder's earlier place",
+       [](const fs::path& d) {
+         return writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/XHKB.db-journal"});
+       },
+       true},
+      {"named, by its earlier place, by a journal of the pair",
+       [](const fs::path& d) {
+         const auto sj =
+             writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/XHKB.db-journal"});
+         writeNamingJournal(d / "XHKB.db-journal", fs::path("/elsewhere/zuvo") / sj.filename());
+         return sj;
+       },
+       false},
+      {"listing a journal of a file outside the group, in an earlier place",
+       [](const fs::path& d) {
+         return writeSuperJournal(d, "XHKA.db", {"/elsewhere/zuvo/XHKA.db-journal", "/elsewhere/zuvo/notes.db-journal"});
        },
        false},
       {"only named like one",
@@ -2070,10 +2093,11 @@ TEST_F(StoreTest, TheFileCheckFindsDamageInAPageOrdinaryUseNeverReads) {
   ASSERT_EQ(p.dialogs().messages.size(), 1u);
   EXPECT_EQ(p.dialogs().messages[0].prompt.rfind(u"数据文件出错：" + fromUtf8(file.string()) + u"\r\n", 0), 0u)
       << toUtf8(p.dialogs().messages[0].prompt);
-  // Told as damage with what to do; the check's own words only in brackets.
+  // Told as damage with what to do, in Chinese alone: the check's own words
+  // would tell the user nothing more.
   EXPECT_NE(p.dialogs().messages[0].prompt.find(u"已损坏"), Text::npos);
   EXPECT_NE(p.dialogs().messages[0].prompt.find(u"备份"), Text::npos);
-  EXPECT_EQ(p.dialogs().messages[0].prompt.back(), u'）') << toUtf8(p.dialogs().messages[0].prompt);
+  EXPECT_EQ(p.dialogs().messages[0].prompt.back(), u'。') << toUtf8(p.dialogs().messages[0].prompt);
   // Every lookup still works; a save into the group is refused.
   p.event([&] {
     w.Data6.setIndex("ZD1");

@@ -88,17 +88,22 @@ void DataSource::followDataVersion(int64_t v) {
 }
 
 // The first event after the window has shown begins the file's check; the
-// events after it tell what the check found.
+// events after it tell what the check found. Each plays back what a commit
+// cut off part way left in the group's files, once they take a write (tried
+// once an event, by the group's first store).
 void DataSource::beginEvent() {
   versionUnchecked_ = true;
   conn_->lockMet = false;
   conn_->keptOutNow = false;
   if (!db_ && conn_->keptOut) openOnceFree();
   if (!db_) return;
+  if (conn_->commitFailed && !conn_->inTransaction && conn_->members.front() == this) conn_->settleGroupFiles();
   if (!checkStarted_) startCheck();
-  if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage(damage_)), u" ZORVEK");
+  if (takeCheckResult()) window().app().msgBox(fromUtf8(damageMessage()), u" ZORVEK");
 }
 
-bool DataSource::keptOut() const { return !db_ && conn_->keptOut; }
+// A journal that a cut commit left in the group's files waits for an idle
+// turn as a file kept out does: played back at the first that takes a write.
+bool DataSource::keptOut() const { return (!db_ && conn_->keptOut) || conn_->commitFailed; }
 
 }  // namespace zuvo

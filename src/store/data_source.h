@@ -192,7 +192,7 @@ class DataSource : public Control, public Pending, public GridSource {
   [[noreturn]] void fail(const std::string& what);
   // The file was found damaged: told once, and every save refused since.
   [[noreturn]] void damaged(const std::string& why);
-  std::string damageMessage(const std::string& why) const;
+  std::string damageMessage() const;
   // `files`: the file another program holds, or the files it may be.
   std::string inUseMessage(bool saving, const std::string& files) const;
   std::string inUseMessage(bool saving) const { return inUseMessage(saving, path().string()); }

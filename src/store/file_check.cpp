@@ -213,6 +213,20 @@ CheckEnd tryCheck(const std::string& file, CheckGate& gate, const std::atomic<bo
   return {};
 }
 
+// The pause of a check between two tries, in steps, cut short once the
+// check is cancelled or a save waits for it.
+void pauseBetweenTries(const std::string& file, std::chrono::milliseconds pause, const std::atomic<bool>& cancel,
+                       const std::atomic<bool>& urgent) {
+  using namespace std::chrono_literals;
+  constexpr auto kStep = 50ms;
+  for (auto slept = 0ms; slept < pause && !cancel && !urgent; slept += kStep) {
+    if (const auto hook = checkPauseForTests.load())
+      hook(file.c_str(), slept, kStep);
+    else
+      std::this_thread::sleep_for(kStep);
+  }
+}
+
 // Runs the check until it ends on its own: damage found, or nothing where
 // the file is sound or could not be checked (not there, locked for good).
 // A try that could not read the whole file (short of memory, an I/O error)
@@ -253,7 +267,7 @@ CheckEnd checkFile(const std::string& file, CheckGate& gate, const std::atomic<b
     turn.ticket = 0;
     const auto pause = end.failure == SQLITE_OK ? 500ms : std::chrono::milliseconds(pauseAfterFailure);
     if (end.failure != SQLITE_OK) pauseAfterFailure = std::min(pauseAfterFailure * 2, std::chrono::seconds(32));
-    for (auto slept = 0ms; slept < pause && !cancel && !urgent; slept += 50ms) std::this_thread::sleep_for(50ms);
+    pauseBetweenTries(file, pause, cancel, urgent);
     if (urgent) std::this_thread::sleep_for(2ms);
   }
   return {};

@@ -53,7 +53,7 @@ const char* const kEditLost = "刚才的修改没有存入，";
 std::string detail(const std::string& own) { return own.empty() ? std::string() : "（" + own + "）"; }
 
 std::string failed(const std::filesystem::path& file, int rc, const std::string& own, KeptOut what) {
-  if (isDamageCode(rc)) return damaged(file, own);
+  if (isDamageCode(rc)) return damaged(file);
   const Trouble t = troubleOf(rc);
   const std::string name = file.string();
   const bool saving = what != KeptOut::Read;
@@ -63,36 +63,36 @@ std::string failed(const std::filesystem::path& file, int rc, const std::string&
     return saving ? "数据文件无法保存：" + name + "\r\n" + kKept + "请稍后再保存一次。" + detail(own)
                   : "数据文件无法读取：" + name + "\r\n这一步没有完成，请稍后再试。" + detail(own);
   }
+  // The cause is named: SQLite's words would tell the user nothing more.
   if (edit) {
     const char* then = t.restart ? "后重新启动本程序，再输入一次。" : "后再输入一次。";
-    return std::string(t.what) + "，无法保存：" + name + "\r\n" + kEditLost + t.remedy + then + detail(own);
+    return std::string(t.what) + "，无法保存：" + name + "\r\n" + kEditLost + t.remedy + then;
   }
   const std::string then = t.restart ? "后重新启动本程序。" : saving ? "后再保存一次。" : "后再试。";
-  if (!saving) return std::string(t.what) + "，这一步没有完成：" + name + "\r\n" + t.remedy + then + detail(own);
+  if (!saving) return std::string(t.what) + "，这一步没有完成：" + name + "\r\n" + t.remedy + then;
   const std::string kept = t.restart ? "没有存入任何内容，输入的内容还在窗口中，可以先复制下来。" : kKept;
-  return std::string(t.what) + "，无法保存：" + name + "\r\n" + kept + t.remedy + then + detail(own);
+  return std::string(t.what) + "，无法保存：" + name + "\r\n" + kept + t.remedy + then;
 }
 
-std::string damaged(const std::filesystem::path& file, const std::string& own) {
+std::string damaged(const std::filesystem::path& file) {
   return "数据文件出错：" + file.string() +
          "\r\n这个文件已损坏，或者不是本程序的数据文件。为免损失更多记录，本程序这次运行中不再向它存入任何内容。"
-         "请退出本程序，用备份的副本换下这个文件（或把它移走，本程序下次启动时会建立新的数据文件）后再启动。" +
-         detail(own);
+         "请退出本程序，用备份的副本换下这个文件（或把它移走，本程序下次启动时会建立新的数据文件）后再启动。";
 }
 
 std::string openFailureReason(int rc, const std::string& why) {
   if (toldInChinese(why)) return why;
-  if (isDamageCode(rc)) return knownDamaged(why);
+  if (isDamageCode(rc)) return knownDamaged();
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-    return "打开时这个文件正被另一个程序使用。请等另一个程序用完后再试一次。" + detail(why);
+    return "打开时这个文件正被另一个程序使用。请等另一个程序用完后再试一次。";
   const Trouble t = troubleOf(rc);
   if (!*t.what)
     return "请确认这个文件是本程序的数据文件、本程序有权读写它，然后重新启动本程序。" + detail(why);
-  return std::string(t.what) + "。" + t.remedy + "，然后重新启动本程序。" + detail(why);
+  return std::string(t.what) + "。" + t.remedy + "，然后重新启动本程序。";
 }
 
 std::string openFailed(const std::filesystem::path& file, int rc, const std::string& why) {
-  if (isDamageCode(rc)) return damaged(file, why);
+  if (isDamageCode(rc)) return damaged(file);
   return "数据文件无法打开：" + file.string() + "\r\n" + openFailureReason(rc, why);
 }
 
@@ -128,8 +128,8 @@ std::string inUse(const std::string& files, KeptOut what) {
 
 std::string notOpen() { return "数据文件没有打开。请重新启动本程序。"; }
 
-std::string knownDamaged(const std::string& own) {
-  return "这个数据文件已损坏，本程序不再向它存入任何内容。请退出本程序，用备份的副本换下它后再启动。" + detail(own);
+std::string knownDamaged() {
+  return "这个数据文件已损坏，本程序不再向它存入任何内容。请退出本程序，用备份的副本换下它后再启动。";
 }
 
 std::string partnerNotOpen(const std::filesystem::path& partner) {

@@ -1,15 +1,17 @@
 #pragma once
 // What the user is told when a table file fails: in Chinese, naming the
 // file, saying what the user can do. The cause is taken from SQLite's
-// result code; SQLite's own words follow only as a detail in brackets.
-// Which file another program keeps locked is found by the store itself.
+// result code; SQLite's own words follow as a detail in brackets only where
+// the code names no cause the message can tell in Chinese. Which file
+// another program keeps locked is found by the store itself.
 
 #include <filesystem>
 #include <string>
 
 namespace zuvo::file_messages {
 
-// SQLite's (or the system's) own words as a detail: "（…）", or "" for none.
+// SQLite's (or the system's) own words as a detail: "（…）", or "" for none;
+// added only to a message that names no cause of its own.
 std::string detail(const std::string& own);
 
 // What a failure kept out: a read, a save, or the save of a change the
@@ -24,13 +26,14 @@ enum class KeptOut {
 };
 
 // An operation on the file failed with SQLite's result code `rc` (primary or
-// extended), ending `what`.
+// extended), ending `what`; SQLite's words `own` are told only where the
+// code names no cause.
 std::string failed(const std::filesystem::path& file, int rc, const std::string& own, KeptOut what);
 
 // The file is damaged (SQLite met a bad page, or it is not a database, or
 // the check of the whole file found something wrong): nothing is written
 // into it again this run.
-std::string damaged(const std::filesystem::path& file, const std::string& own);
+std::string damaged(const std::filesystem::path& file);
 
 // The file could not be opened: `why` is SQLite's text, or the store's
 // own Chinese reason (see notThisProgramsTable), told as it is.
@@ -50,7 +53,7 @@ std::string openFailureReason(int rc, const std::string& why);
 // `why` (one of the reasons below, or openFailureReason's).
 std::string saveRefused(const std::filesystem::path& file, const std::string& why, KeptOut what);
 std::string notOpen();
-std::string knownDamaged(const std::string& own);
+std::string knownDamaged();
 std::string partnerNotOpen(const std::filesystem::path& partner);
 std::string partnerDamaged(const std::filesystem::path& partner);
 std::string fileReadOnly();

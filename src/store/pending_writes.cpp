@@ -64,7 +64,7 @@ void DataSource::begin() {
   // written: damage a check found meanwhile, or finds now, is told first.
   for (DataSource* m : conn_->members) m->awaitCheck();
   for (DataSource* m : conn_->members)
-    if (m->takeCheckResult()) throw StoreError(m->damageMessage(m->damage_), *m);
+    if (m->takeCheckResult()) throw StoreError(m->damageMessage(), *m);
   refuseUnlessSavable();
   conn_->gate->saving(true);
   // Every file of the connection is locked for the write at once: a lock
@@ -348,7 +348,7 @@ void DataSource::rollback() {
   conn_->endRead();
   // A commit cut off part way leaves nothing behind in the folder; the
   // checks of the files stay out meanwhile.
-  if (conn_->commitFailed) conn_->removeStraySuperJournals();
+  if (conn_->commitFailed) conn_->settleGroupFiles();
   conn_->gate->saving(false);
   // Rows held by any store of the connection belonged to the transaction.
   for (DataSource* m : conn_->members) m->dropHeld();

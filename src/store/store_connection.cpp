@@ -203,7 +203,7 @@ void StoreConnection::openAll() {
   }
   for (DataSource* m : members) m->versionUnchecked_ = true;  // takes the file's change counter as it stands
   // What a save cut off by a full disk left, in this run or an earlier one.
-  removeStraySuperJournals();
+  settleGroupFiles();
 }
 
 void StoreConnection::closeAll(const std::string& why) {
@@ -323,8 +323,8 @@ bool DataSource::ensureOpen() {
   return db_ != nullptr;
 }
 
-std::string DataSource::damageMessage(const std::string& why) const {
-  return file_messages::damaged(path(), why);
+std::string DataSource::damageMessage() const {
+  return file_messages::damaged(path());
 }
 
 std::string DataSource::inUseMessage(bool saving, const std::string& files) const {
@@ -371,9 +371,9 @@ void DataSource::fail(const std::string& what) {
 // Told once; a later failure of the same file drops its event's work
 // without a second message.
 void DataSource::damaged(const std::string& why) {
-  if (!damage_.empty()) throw AlreadyTold(damageMessage(why));
+  if (!damage_.empty()) throw AlreadyTold(damageMessage());
   damage_ = why;
-  throw StoreError(damageMessage(why), *this);
+  throw StoreError(damageMessage(), *this);
 }
 
 // A store that failed while loading (a damaged page under its first
@@ -563,7 +563,7 @@ void DataSource::closeFailed(const std::string& what) {
 std::string DataSource::whyNoSave(file_messages::KeptOut what) const {
   if (!openError_.empty()) return openError_;
   if (!db_) return file_messages::notOpen();
-  if (!damage_.empty()) return file_messages::knownDamaged(damage_);
+  if (!damage_.empty()) return file_messages::knownDamaged();
   for (const DataSource* m : conn_->members) {
     if (m == this) continue;
     if (!m->db_) return file_messages::partnerNotOpen(m->path());

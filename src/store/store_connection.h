@@ -148,6 +148,11 @@ struct LockWait {
 // and whether a save waits for the check, at every step of the check's read.
 // Unset in the program.
 inline std::atomic<void (*)(const char* file, const std::atomic<bool>& waitedFor)> checkProgressForTests{nullptr};
+// Lets a test see a file's check pause between its tries without waiting
+// it out: called with the file's path, the time paused so far and the
+// step, in place of each step's sleep. Unset in the program.
+inline std::atomic<void (*)(const char* file, std::chrono::milliseconds slept, std::chrono::milliseconds step)>
+    checkPauseForTests{nullptr};
 // Lets a test make a read ahead fail part way, as a lack of memory makes
 // it: called on a reading thread at every block a read ahead fills. Unset
 // in the program.
@@ -347,11 +352,16 @@ class StoreConnection {
   void closeAll(const std::string& why);
   int attached = 0;  // files attached beside the main one
   // A commit of the group's files failed part way: SQLite may have left its
-  // super-journal beside them.
+  // super-journal beside them, and a journal that its rollback could not
+  // play back (the disk took no write then), with pages of the cut commit
+  // in the table files. Both go at the first moment the files take a write
+  // again: the rollback itself, an idle turn, or the next event.
   bool commitFailed = false;
-  // Removes the super-journals of the group's files that no journal names
-  // any more, once no program saves into the files (super_journals.cpp).
-  void removeStraySuperJournals();
+  // Plays back the journals a commit cut off part way left, and removes the
+  // super-journals of the group's files that no journal names any more,
+  // once no program saves into the files (super_journals.cpp). What cannot
+  // be done now is tried again while commitFailed holds.
+  void settleGroupFiles();
   int64_t transactions = 0;  // write transactions begun
   std::shared_ptr<CheckGate> gate = std::make_shared<CheckGate>();
   std::vector<DataSource*> members;

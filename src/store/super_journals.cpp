@@ -6,10 +6,11 @@
 // commit takes effect when SQLite deletes it. A commit cut off part way (a
 // full disk, a file-size limit) can leave the super-journal behind with no
 // journal naming it: SQLite never reads it again, nor removes it. Removed
-// here is only such a one, and only while this program holds the write lock
-// of every file of the group, so no commit of any program is under way in
-// them; a super-journal that a journal still names stays, as SQLite keeps
-// it: a commit killed part way may need it for the rollback of that journal.
+// here is only such a one (also in a folder moved or copied since), and
+// only while this program holds the write lock of every file of the group,
+// so no commit of any program is under way in them; a super-journal that a
+// journal still names stays, as SQLite keeps it: a commit killed part way
+// may need it for the rollback of that journal.
 
 #include <sqlite3.h>
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "store/store_connection.h"
@@ -89,35 +91,35 @@ std::optional<std::vector<std::string>> listedJournals(const std::string& bytes)
   return out;
 }
 
-// Whether the journal named belongs to one of `files` (compared as files:
-// the name holds the path SQLite opened the file by).
-bool journalOfOne(const std::string& journal, const std::vector<fs::path>& files) {
-  static constexpr std::string_view kSuffix = "-journal";
-  if (!journal.ends_with(kSuffix)) return false;
-  const fs::path file = journal.substr(0, journal.size() - kSuffix.size());
-  std::error_code ec;
-  return std::any_of(files.begin(), files.end(), [&](const fs::path& f) { return fs::equivalent(file, f, ec); });
+// Whether the journal named is the journal of one of the files `names`,
+// judged by its file name alone: the name holds the path SQLite opened the
+// file by, where the folder stood when the commit wrote it, which is not
+// where it stands now once it has been moved or copied.
+bool journalOfOne(const std::string& journal, const std::vector<std::string>& names) {
+  const std::string file = fs::path(journal).filename().string();
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return file == n + "-journal"; });
 }
 
-// A super-journal of the group's files that no journal names: every
-// journal it lists is one of the group's, and neither those nor any other
-// journal in the folder names it.
-bool unneeded(const fs::path& candidate, const std::vector<fs::path>& files) {
+// A super-journal of the group's files (`names`) that no journal names:
+// every journal it lists is one of the group's, and no journal in the
+// folder (where the journals it lists stand, if they stand anywhere) names
+// it; a journal names it by its file name too.
+bool unneeded(const fs::path& candidate, const std::vector<std::string>& names) {
   const auto bytes = readAll(candidate, 65536);
   if (!bytes) return false;
   const auto listed = listedJournals(*bytes);
   if (!listed) return false;
-  std::vector<fs::path> journals;
-  for (const std::string& j : *listed) {
-    if (!journalOfOne(j, files)) return false;
-    journals.emplace_back(j);
-  }
+  for (const std::string& j : *listed)
+    if (!journalOfOne(j, names)) return false;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(candidate.parent_path(), ec))
-    if (entry.path().filename().string().ends_with("-journal")) journals.push_back(entry.path());
+  fs::directory_iterator folder(candidate.parent_path(), ec);
+  if (ec) return false;
   const std::string name = candidate.filename().string();
-  return std::none_of(journals.begin(), journals.end(),
-                      [&](const fs::path& j) { return fs::path(namedSuperJournal(j)).filename() == name; });
+  for (const auto& entry : folder) {
+    const fs::path& j = entry.path();
+    if (j.filename().string().ends_with("-journal") && fs::path(namedSuperJournal(j)).filename() == name) return false;
+  }
+  return true;
 }
 
 // Every file of the group write-locked by a connection of its own, at once
@@ -157,8 +159,10 @@ struct GroupLock {
 
 }  // namespace
 
-void StoreConnection::removeStraySuperJournals() {
-  commitFailed = false;
+void StoreConnection::settleGroupFiles() {
+  // Left set only where the lock could not be had: what a cut commit left
+  // is then tried again at the next idle turn or event.
+  const bool cutCommit = std::exchange(commitFailed, false);
   if (!grouped()) return;
   std::vector<fs::path> files;
   std::vector<std::string> names;
@@ -178,12 +182,20 @@ void StoreConnection::removeStraySuperJournals() {
       const bool ours = std::any_of(names.begin(), names.end(), [&](const std::string& f) { return superJournalName(base, f); });
       if (ours && entry.is_regular_file(ec) && !entry.is_symlink(ec)) candidates.push_back(entry.path());
     }
+    // A commit of the group names a super-journal before it writes a table
+    // file: with none, no journal of a cut commit waits to be played back.
     if (candidates.empty()) return;
+    // Taking the lock plays back every journal a cut commit left, as SQLite
+    // does before any read of a file with one.
     const GroupLock lock(files);
-    if (!lock.db) return;  // another program saves, or reads a journal back: tried again later
+    if (!lock.db) {  // another program saves, or the disk takes no write yet
+      commitFailed = cutCommit;
+      return;
+    }
     for (const fs::path& c : candidates)
-      if (unneeded(c, files)) fs::remove(c, ec);
+      if (unneeded(c, names)) fs::remove(c, ec);
   } catch (const std::exception&) {
+    commitFailed = cutCommit;
   }
 }
 
