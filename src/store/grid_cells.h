@@ -94,6 +94,11 @@ class GridCellEnds {
   auto visit(F f) const {
     return wide_ ? f(w_.data()) : f(n_.data());
   }
+  // The same, for ends that `f` lowers in place (none may grow).
+  template <class F>
+  auto visit(F f) {
+    return wide_ ? f(w_.data()) : f(n_.data());
+  }
 
  private:
   void widen();
@@ -137,7 +142,8 @@ class GridMirrorCells {
   // takes no fresh pages); each cell's bytes then added as they stand; and
   // once full, settled into its form. Until settled, only `filledBytes` may
   // be asked. With an `arena`, the room comes from it where the memory
-  // kept is not room enough.
+  // kept is not room enough. Memory that held cells is always kept: a
+  // column read again mostly holds again what it held.
   void startFill(size_t bytes, size_t cells, bool touch = false, const std::shared_ptr<GridArena>& arena = nullptr);
   void appendBytes(std::string_view bytes) {
     if (counted_) {
