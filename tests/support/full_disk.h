@@ -19,11 +19,7 @@ class FullDisk {
  public:
   FullDisk() {
     real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "zuvo-full-disk";
-    vfs_.szOsFile = shimFileSize(real_);
-    vfs_.xOpen = open;
-    vfs_.pNext = nullptr;
+    vfs_ = layerOver(real_, "fulldisk", open);
     ok_ = sqlite3_vfs_register(&vfs_, 1) == SQLITE_OK;
   }
   ~FullDisk() {
