@@ -18,11 +18,11 @@
 // intervals. ZUVO_SESSION_ONLY (lookups, saves, edits, range or imports)
 // makes that one kind of gesture alone after the warm-up.
 //
-// With ZUVO_SESSION_FULL_DISK=N, one save gesture in N (a pair saved, a
-// pair corrected in the edit panel, a file imported) meets a full disk: the
-// disk fills as the gesture begins, its save is refused and told, the disk
-// is freed and the same press is made again, which saves. Without it no
-// save fails, as before.
+// With ZUVO_SESSION_FULL_DISK=N, one save gesture in N of each kind (a
+// pair saved, a pair corrected in the edit panel, a file imported) meets a
+// full disk: the disk fills as the gesture begins, its save is refused and
+// told, the disk is freed and the same press is made again, which saves.
+// Without it no save fails, as before.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -122,7 +122,8 @@ Sample memoryNow(FrmLexaro& f) {
 
 class Session {
  public:
-  // With `fullEvery` N, one save gesture in N meets the full disk `disk`.
+  // With `fullEvery` N, one save gesture in N of each kind meets the full
+  // disk `disk`.
   Session(const std::filesystem::path& dir, int pairs, testing::FullDisk* disk = nullptr, int fullEvery = 0)
       : program_(dir), f_(program_.main), pairs_(pairs), files_(bench::benchFolder("session-files")), disk_(disk),
         fullEvery_(disk ? fullEvery : 0) {
@@ -165,7 +166,7 @@ class Session {
   void save() {
     const Text k = NumText(++saved_);
     const Text zh = u"会话中保存的第" + k + u"句。", es = u"Frase guardada en la sesión " + k + u".";
-    const bool full = meetsFullDisk();
+    const bool full = meetsFullDisk(kSave);
     bench::saveSentencePair(program_, zh, es);
     if (full && refused()) bench::saveSentencePair(program_, zh, es);
     ++gestures_;
@@ -178,7 +179,7 @@ class Session {
     // A full disk refuses the lookup's keystrokes too where they save an
     // edit still pending (the edit before this one, saved as the sentence
     // store moves).
-    const bool full = meetsFullDisk();
+    const bool full = meetsFullDisk(kEdit);
     lookUp(u"这是第" + n + u"个句子。");
     program_.user.click(f_.Command24);
     if (full && !f_.Text41.Visible && refused()) program_.user.click(f_.Command24);
@@ -206,7 +207,7 @@ class Session {
     program_.app.event([&] { f_.Command11.setValue(true); });  // PLT
     program_.dialogs.fileAnswers.push_back(fromUtf8(file.string()));
     program_.app.event([&] { f_.Command58.setValue(true); });
-    const bool full = meetsFullDisk();
+    const bool full = meetsFullDisk(kImport);
     program_.app.event([&] { f_.Command58.setValue(true); });
     if (full && refused()) program_.app.event([&] { f_.Command58.setValue(true); });
     if (program_.dialogs.messages.empty() || program_.dialogs.messages.back().prompt.find(u"恭喜您") == Text::npos)
@@ -260,9 +261,11 @@ class Session {
   void fail(const std::string& why) {
     if (failed_.empty()) failed_ = why;
   }
+  // The kinds of save gesture, each meeting the full disk in its own turn.
+  enum SaveKind { kSave, kEdit, kImport };
   // True when this save gesture meets the full disk: the disk is full now.
-  bool meetsFullDisk() {
-    if (!fullEvery_ || ++saveGestures_ % fullEvery_ != 0) return false;
+  bool meetsFullDisk(SaveKind kind) {
+    if (!fullEvery_ || ++saveGestures_[kind] % fullEvery_ != 0) return false;
     disk_->fill();
     return true;
   }
@@ -290,7 +293,8 @@ class Session {
   std::string failed_;
   testing::FullDisk* disk_;
   int fullEvery_;
-  long saveGestures_ = 0, refusals_ = 0;
+  std::array<long, 3> saveGestures_{};  // of each kind
+  long refusals_ = 0;
 };
 
 // The dictionary a session works on. With ZUVO_SESSION_KEEP set to a
@@ -323,7 +327,8 @@ void BM_Session(benchmark::State& state) {
       if (std::string_view(o) == name) only = k;
       ++k;
     }
-  // ZUVO_SESSION_FULL_DISK=N: one save gesture in N meets a full disk.
+  // ZUVO_SESSION_FULL_DISK=N: one save gesture in N of each kind meets a
+  // full disk.
   const char* full = std::getenv("ZUVO_SESSION_FULL_DISK");
   const int fullEvery = full ? std::max(0, std::atoi(full)) : 0;
   std::optional<testing::FullDisk> disk;
