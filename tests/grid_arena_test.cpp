@@ -160,6 +160,30 @@ TEST(GridArena, ASealedArenaHandsOutNothingFromItsChunks) {
   for (const Case& c : sealed) arena.release(c.at, c.bytes, c.align);
 }
 
+// Opened again, as a table read again opens the arena of the mirror it
+// replaces: blocks come from the room its chunk has left, and a chunk it
+// maps then starts at one huge page again, however large the chunks before
+// it grew.
+TEST(GridArena, AnArenaOpenedAgainHandsOutTheRoomItsChunksHaveLeft) {
+  GridArena arena;
+  std::vector<Block> blocks;
+  for (int k = 0; k < 40; ++k) blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  const size_t chunks = arena.chunks(), mapped = arena.mappedBytes();
+  ASSERT_GT(mapped, 40 * kMB) << "room left in the last chunk";
+  arena.seal();
+  arena.open();
+  blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  EXPECT_EQ(arena.mappedBytes(), mapped);
+  // The room left is less than the last chunk, of at most 32 MB.
+  for (int k = 0; k < 40 && arena.mappedBytes() == mapped; ++k)
+    blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  EXPECT_EQ(arena.chunks(), chunks + 1);
+  EXPECT_EQ(arena.mappedBytes(), mapped + GridArena::kHugePage);
+  expectApartAndWritable(blocks);
+  for (const Block& b : blocks) arena.release(b.at, b.bytes, 1);
+  EXPECT_EQ(arena.chunks(), 0u);
+}
+
 // Runs `body` in a child process of its own, which reports by its exit
 // code: true when it ran to its end and returned true. The child never
 // returns into the test run, whatever `body` throws.
@@ -327,9 +351,10 @@ TEST(GridArena, ColumnsFilledInArenaMemoryAnswerAsAnyColumnAndGiveItBack) {
 
 // A column read again, as a table is at its next use after a save was
 // refused, holds again the cells it held, in the memory it held them in:
-// for cells kept as UTF-8 bytes, for cells kept in UTF-16 and for bytes
-// once widened for reading, also where the block before it grew meanwhile
-// (an edit made it longer), which asks for more room. The new read's arena
+// for cells kept as UTF-8 bytes, for cells kept in UTF-16, for bytes once
+// widened for reading and for a block at the table's end, also where the
+// block before it grew meanwhile (an edit made it longer), which asks for
+// more room. The new read's arena
 // keeps nothing; the bytes a column kept in UTF-16 is read from, which it
 // took from that arena for the while of its filling, have gone back.
 TEST(GridArena, AColumnReadAgainFillsTheMemoryItHeld) {
@@ -337,12 +362,21 @@ TEST(GridArena, AColumnReadAgainFillsTheMemoryItHeld) {
     const char* name;
     size_t kind;  // of sampleCells
     bool widened;
+    // A block at the table's end: fewer cells, added one by one as their
+    // rows were saved, in memory of the heap.
+    bool added;
   };
-  for (const Case& k : {Case{"bytes", 0, false}, Case{"bytes widened", 0, true}, Case{"UTF-16", 1, false}}) {
+  for (const Case& k : {Case{"bytes", 0, false, false}, Case{"bytes widened", 0, true, false},
+                        Case{"UTF-16", 1, false, false}, Case{"added one by one", 0, false, true}}) {
     SCOPED_TRACE(k.name);
-    const std::vector<Text> cells = sampleCells(4096, k.kind);
+    const std::vector<Text> cells = sampleCells(k.added ? 1500 : 4096, k.kind);
     auto first = std::make_shared<GridArena>();
-    GridMirrorCells c = filledIn(first, cells, false);
+    GridMirrorCells c;
+    if (k.added) {
+      for (const Text& t : cells) c.append(t);
+    } else {
+      c = filledIn(first, cells, false);
+    }
     ASSERT_EQ(c.compact(), k.kind == 0);
     first->seal();
     if (k.widened) ASSERT_EQ(c.cell(7), cells[7]);
@@ -350,7 +384,7 @@ TEST(GridArena, AColumnReadAgainFillsTheMemoryItHeld) {
     size_t bytes = 0;
     for (const Text& t : cells) bytes += toUtf8(t).size();
     auto again = std::make_shared<GridArena>();
-    c.startFill(bytes + bytes / 8, cells.size(), false, again);
+    c.startFill(bytes + bytes / 8, 4096, false, again);
     for (const Text& t : cells) c.appendBytes(toUtf8(t));
     c.settle();
     again->seal();
@@ -385,11 +419,12 @@ TEST(GridArena, WorksAsBeforeWhereTheSystemRefusesHugePages) {
 // disk is full: that one's lookup saves the correction before it (pending
 // until the sentence store moves, as every correction is) and is refused,
 // as is the panel's save, which is then pressed again once the disk has
-// room. Each refused event had read the sentence grid, which is read again
-// at its next use, each time with longer rows in another block. Over
-// rounds of it the grid arenas keep to the chunks they had after the first:
-// the table read again fills the memory its mirror held, for cells kept as
-// UTF-8 bytes (Spanish) and as UTF-16 (Chinese) alike.
+// room; and a pair added. Each refused event had read the sentence grid,
+// which is read again at its next use, each time with longer rows in
+// another block and more rows in a block of their own at the end. Over
+// rounds of it the grid arenas keep to the chunks the table's first read
+// mapped: the table read again fills the memory its mirror held, for cells
+// kept as UTF-8 bytes (Spanish) and as UTF-16 (Chinese) alike.
 class RefusedCorrections : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RefusedCorrections, LeaveTheGridArenasWithTheChunksTheyHad) {
@@ -437,21 +472,29 @@ TEST_P(RefusedCorrections, LeaveTheGridArenasWithTheChunksTheyHad) {
     EXPECT_FALSE(w.Command9.Visible);
     EXPECT_TRUE(p.dialogs().messages.empty());
   };
-  std::vector<size_t> chunks;
+  // The grid as the refused events left it to be read, if they did.
+  auto rowsNow = [&] {
+    int64_t rows = 0;
+    p.event([&] { rows = w.MSFlexGrid1.Rows(); });
+    return rows;
+  };
+  ASSERT_EQ(rowsNow(), kPairs);
+  const size_t first = GridArena::mappedInProcess();
+  ASSERT_GT(first, 0u);
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // Pairs of other blocks each round.
     const Text longer = u"Esta frase, corregida en la vuelta " + NumText(round) + u", es más larga que antes.";
     ASSERT_NO_FATAL_FAILURE(correct(1 + round * 5 % 12 * 4096 + round, false, longer));
     ASSERT_NO_FATAL_FAILURE(correct(1 + (round * 5 + 2) % 12 * 4096 + round, true, longer + u" Otra vez."));
-    // The grid read again where the refused events left it to be.
-    int64_t rows = 0;
-    p.event([&] { rows = w.MSFlexGrid1.Rows(); });
-    ASSERT_EQ(rows, kPairs);
-    chunks.push_back(GridArena::mappedInProcess());
-    fprintf(stderr, "round %d: %zu\n", round, chunks.back() >> 20);
+    if (w.Command1.Caption != u"关闭(&K)") ASSERT_TRUE(user.click(w.Command1));
+    ASSERT_TRUE(user.click(w.Command55));
+    ASSERT_TRUE(user.type(w.Text44, u"新加的第" + NumText(round) + u"句。"));
+    ASSERT_TRUE(user.type(w.Text45, u"Frase añadida " + NumText(round) + u"."));
+    ASSERT_TRUE(user.click(w.Command38));
+    ASSERT_EQ(rowsNow(), kPairs + round + 1);
+    EXPECT_LE(GridArena::mappedInProcess(), first);
   }
-  for (size_t k = 2; k < chunks.size(); ++k) EXPECT_LE(chunks[k], chunks[1]) << "after round " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(SpanishAndChinese, RefusedCorrections, ::testing::Bool(),

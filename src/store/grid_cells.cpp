@@ -23,9 +23,13 @@ void GridCellEnds::widen() {
 }
 
 void GridCellEnds::startIn(const std::shared_ptr<GridArena>& arena, size_t n, bool reserve) {
+  // Memory that held ends is kept, grown where it must be: a block at the
+  // table's end, grown by appends, would otherwise take a chunk of the
+  // read's arena each time for its few KB.
+  const bool held = !empty();
   clear();
-  if (arena && n_.capacity() < n) n_ = GridVector<uint32_t>(GridAlloc<uint32_t>(arena));
-  if (arena && w_.capacity() < n) w_ = GridVector<uint64_t>(GridAlloc<uint64_t>(arena));
+  if (arena && !held && n_.capacity() < n) n_ = GridVector<uint32_t>(GridAlloc<uint32_t>(arena));
+  if (arena && !held && w_.capacity() < n) w_ = GridVector<uint64_t>(GridAlloc<uint64_t>(arena));
   if (reserve) n_.reserve(n);
 }
 
