@@ -17,6 +17,12 @@
 // beside the median of every lookup keystroke of the first and last sample
 // intervals. ZUVO_SESSION_ONLY (lookups, saves, edits, range or imports)
 // makes that one kind of gesture alone after the warm-up.
+//
+// With ZUVO_SESSION_FULL_DISK=N, one save gesture in N of each kind (a
+// pair saved, a pair corrected in the edit panel, a file imported) meets a
+// full disk: the disk fills as the gesture begins, its save is refused and
+// told, the disk is freed and the same press is made again, which saves.
+// Without it no save fails, as before.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -28,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -41,6 +48,7 @@
 #include "platform/user.h"
 #include "sentence_pair.h"
 #include "store/grid_arena.h"
+#include "support/full_disk.h"
 
 namespace zuvo {
 namespace {
@@ -71,7 +79,7 @@ struct Sample {
   double mainArenaMb = 0, otherArenasMb = 0, gridChunksMb = 0;
   // SQLite's page caches of the main window's stores.
   double pageCachesMb = 0;
-  long gestures = 0;
+  long gestures = 0, refusals = 0;
 };
 
 constexpr double kMb = 1024.0 * 1024.0;
@@ -114,8 +122,11 @@ Sample memoryNow(FrmLexaro& f) {
 
 class Session {
  public:
-  Session(const std::filesystem::path& dir, int pairs)
-      : program_(dir), f_(program_.main), pairs_(pairs), files_(bench::benchFolder("session-files")) {
+  // With `fullEvery` N, one save gesture in N of each kind meets the full
+  // disk `disk`.
+  Session(const std::filesystem::path& dir, int pairs, testing::FullDisk* disk = nullptr, int fullEvery = 0)
+      : program_(dir), f_(program_.main), pairs_(pairs), files_(bench::benchFolder("session-files")), disk_(disk),
+        fullEvery_(disk ? fullEvery : 0) {
     std::filesystem::create_directories(files_);
   }
 
@@ -154,7 +165,10 @@ class Session {
 
   void save() {
     const Text k = NumText(++saved_);
-    bench::saveSentencePair(program_, u"会话中保存的第" + k + u"句。", u"Frase guardada en la sesión " + k + u".");
+    const Text zh = u"会话中保存的第" + k + u"句。", es = u"Frase guardada en la sesión " + k + u".";
+    const bool full = meetsFullDisk(kSave);
+    bench::saveSentencePair(program_, zh, es);
+    if (full && refused()) bench::saveSentencePair(program_, zh, es);
     ++gestures_;
   }
 
@@ -162,13 +176,20 @@ class Session {
   // typed anew and saved.
   void edit(int pair) {
     const Text n = NumText(pair);
+    // A full disk refuses the lookup's keystrokes too where they save an
+    // edit still pending (the edit before this one, saved as the sentence
+    // store moves).
+    const bool full = meetsFullDisk(kEdit);
     lookUp(u"这是第" + n + u"个句子。");
     program_.user.click(f_.Command24);
+    if (full && !f_.Text41.Visible && refused()) program_.user.click(f_.Command24);
     if (!f_.Text41.Visible) fail("the edit panel did not open");
     const int64_t length = static_cast<int64_t>(f_.Text41.text().size());
     program_.user.select(f_.Text41, 0, length);
     program_.user.type(f_.Text41, u"Esta es la frase número " + n + u", corregida " + NumText(++edited_) + u".");
     program_.user.click(f_.Command9);
+    if (full && f_.Command9.Visible && refused()) program_.user.click(f_.Command9);
+    if (f_.Command9.Visible) fail("the edit panel did not close");
     ++gestures_;
   }
 
@@ -186,7 +207,9 @@ class Session {
     program_.app.event([&] { f_.Command11.setValue(true); });  // PLT
     program_.dialogs.fileAnswers.push_back(fromUtf8(file.string()));
     program_.app.event([&] { f_.Command58.setValue(true); });
+    const bool full = meetsFullDisk(kImport);
     program_.app.event([&] { f_.Command58.setValue(true); });
+    if (full && refused()) program_.app.event([&] { f_.Command58.setValue(true); });
     if (program_.dialogs.messages.empty() || program_.dialogs.messages.back().prompt.find(u"恭喜您") == Text::npos)
       fail("the import did not succeed");
     program_.dialogs.messages.clear();
@@ -222,6 +245,8 @@ class Session {
   std::array<double, 5> spent{};
 
   std::vector<double> takeKeys() { return std::exchange(keys_, {}); }
+  // Saves refused by the full disk, each then made again.
+  long refusals() const { return refusals_; }
   FrmLexaro& main() { return f_; }
   long gestures() const { return gestures_; }
   const std::string& failed() const { return failed_; }
@@ -236,6 +261,26 @@ class Session {
   void fail(const std::string& why) {
     if (failed_.empty()) failed_ = why;
   }
+  // The kinds of save gesture, each meeting the full disk in its own turn.
+  enum SaveKind { kSave, kEdit, kImport };
+  // True when this save gesture meets the full disk: the disk is full now.
+  bool meetsFullDisk(SaveKind kind) {
+    if (!fullEvery_ || ++saveGestures_[kind] % fullEvery_ != 0) return false;
+    disk_->fill();
+    return true;
+  }
+  // The disk freed; true when a save was refused meanwhile and told as a
+  // full disk, each message taken away as the user closes it.
+  bool refused() {
+    disk_->free();
+    auto& messages = program_.dialogs.messages;
+    if (messages.empty()) return false;
+    for (const auto& m : messages)
+      if (m.prompt.find(u"磁盘已满") == Text::npos) fail("a refused save told otherwise: " + toUtf8(m.prompt));
+    messages.clear();
+    ++refusals_;
+    return true;
+  }
 
   bench::BigProgram program_;
   FrmLexaro& f_;
@@ -246,6 +291,10 @@ class Session {
   long gestures_ = 0;
   int rounds_ = 0, saved_ = 0, edited_ = 0, imported_ = 0;
   std::string failed_;
+  testing::FullDisk* disk_;
+  int fullEvery_;
+  std::array<long, 3> saveGestures_{};  // of each kind
+  long refusals_ = 0;
 };
 
 // The dictionary a session works on. With ZUVO_SESSION_KEEP set to a
@@ -278,9 +327,18 @@ void BM_Session(benchmark::State& state) {
       if (std::string_view(o) == name) only = k;
       ++k;
     }
+  // ZUVO_SESSION_FULL_DISK=N: one save gesture in N of each kind meets a
+  // full disk.
+  const char* full = std::getenv("ZUVO_SESSION_FULL_DISK");
+  const int fullEvery = full ? std::max(0, std::atoi(full)) : 0;
+  std::optional<testing::FullDisk> disk;
+  if (fullEvery && !disk.emplace().ok()) {
+    state.SkipWithError("no layer over the file system to fill the disk with");
+    return;
+  }
   for (auto _ : state) {
     const auto warmUp = Clock::now();
-    Session session(dir, pairs);
+    Session session(dir, pairs, disk ? &*disk : nullptr, fullEvery);
     // Warm-up: every gesture once, every grid loaded, a range query's
     // result shown; then the same mix of gestures as the session's until
     // the bounded caches (the page caches, the seek memos) have filled and
@@ -305,13 +363,14 @@ void BM_Session(benchmark::State& state) {
       s.probeMs = probeMs;
       s.keysMs = median(session.takeKeys());
       s.gestures = session.gestures();
+      s.refusals = session.refusals();
       samples.push_back(s);
       std::fprintf(stderr,
                    "session %d pairs, %5.0f s: resident %6.1f MB, heap in use %6.1f MB, kept free %6.1f MB, "
                    "%d arenas (main %6.1f MB, others %6.1f MB), grid chunks %6.1f MB, page caches %5.1f MB; "
-                   "probe keystroke %6.1f ms, lookup keystrokes %5.1f ms, %ld gestures\n",
+                   "probe keystroke %6.1f ms, lookup keystrokes %5.1f ms, %ld gestures, %ld refused\n",
                    pairs, s.at, s.residentMb, s.heapMb, s.keptFreeMb, s.arenas, s.mainArenaMb, s.otherArenasMb,
-                   s.gridChunksMb, s.pageCachesMb, s.probeMs, s.keysMs, s.gestures);
+                   s.gridChunksMb, s.pageCachesMb, s.probeMs, s.keysMs, s.gestures, s.refusals);
     };
     sample(0);
     const auto start = Clock::now();
@@ -349,6 +408,9 @@ void BM_Session(benchmark::State& state) {
     state.counters["keys_start_ms"] = samples.size() > 1 ? samples[1].keysMs : 0;
     state.counters["keys_end_ms"] = last.keysMs;
     state.counters["gestures"] = static_cast<double>(last.gestures);
+    state.counters["refused_saves"] = static_cast<double>(last.refusals);
+    state.counters["grid_chunks_start_MB"] = first.gridChunksMb;
+    state.counters["grid_chunks_end_MB"] = last.gridChunksMb;
   }
 }
 BENCHMARK(BM_Session)->Arg(100000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);

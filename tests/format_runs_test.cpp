@@ -221,7 +221,8 @@ TEST(FormatRuns, EveryPositionFindsItsRunWithTheCursorAtTheStart) {
 
 // A long result coloured hit by hit, its runs then on both sides of the
 // cursor, holds its memory only while it is shown: emptied, or given a plain
-// text, it keeps no room for the runs it had. A short text keeps its room.
+// text, it keeps no room for the runs it had. A short text keeps its room:
+// up to 4,096 runs (96 KiB), none past that.
 TEST(FormatRuns, AnEmptiedLongTextGivesItsRunsMemoryBack) {
   const CharFormat plain = letterFormat('a'), hit = letterFormat('b');
   FormatRuns r;
@@ -247,6 +248,22 @@ TEST(FormatRuns, AnEmptiedLongTextGivesItsRunsMemoryBack) {
   EXPECT_EQ(small.heldRuns(), held);
   small.append(3, hit);
   EXPECT_EQ(lettersOf(small), "bbb");
+
+  // Runs added one by one take room for twice as many as they had: 4,000
+  // runs have room for 4,096, 5,000 for 8,192.
+  struct Case {
+    int64_t runs;
+    bool kept;
+  };
+  for (const Case& c : {Case{100, true}, Case{4000, true}, Case{5000, false}, Case{20000, false}}) {
+    FormatRuns many;
+    for (int64_t i = 0; i < c.runs; ++i) many.append(1, i % 2 ? hit : plain);
+    ASSERT_EQ(many.runCount(), static_cast<size_t>(c.runs));
+    const size_t room = many.heldRuns();
+    many.clear();
+    EXPECT_EQ(many.heldRuns(), c.kept ? room : 0u) << c.runs << " runs";
+    EXPECT_LE(many.capacityBytes(), size_t{96} << 10) << c.runs << " runs";
+  }
 }
 
 }  // namespace

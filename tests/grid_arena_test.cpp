@@ -3,7 +3,8 @@
 // in them is used, blocks given back handed out again, the heap once sealed
 // or when no chunk can be mapped, chunks advised for huge pages, and
 // columns filled in arena memory answering as any other, also where the
-// system refuses huge pages.
+// system refuses huge pages. A table read again, as it is after every save
+// refused by a full disk, fills the memory its mirror held and maps no more.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "app/FrmLexaro.h"
 #include "platform/text.h"
 #include "store/grid_arena.h"
 #include "store/grid_cells.h"
+#include "support/dictionary.h"
+#include "support/full_disk.h"
 
 namespace zuvo {
 namespace {
@@ -154,6 +158,30 @@ TEST(GridArena, ASealedArenaHandsOutNothingFromItsChunks) {
   arena.release(before, 64 * 1024, 1);
   EXPECT_EQ(arena.chunks(), 0u) << "a block handed out after the seal came from the chunk";
   for (const Case& c : sealed) arena.release(c.at, c.bytes, c.align);
+}
+
+// Opened again, as a table read again opens the arena of the mirror it
+// replaces: blocks come from the room its chunk has left, and a chunk it
+// maps then starts at one huge page again, however large the chunks before
+// it grew.
+TEST(GridArena, AnArenaOpenedAgainHandsOutTheRoomItsChunksHaveLeft) {
+  GridArena arena;
+  std::vector<Block> blocks;
+  for (int k = 0; k < 40; ++k) blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  const size_t chunks = arena.chunks(), mapped = arena.mappedBytes();
+  ASSERT_GT(mapped, 40 * kMB) << "room left in the last chunk";
+  arena.seal();
+  arena.open();
+  blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  EXPECT_EQ(arena.mappedBytes(), mapped);
+  // The room left is less than the last chunk, of at most 32 MB.
+  for (int k = 0; k < 40 && arena.mappedBytes() == mapped; ++k)
+    blocks.push_back({static_cast<char*>(arena.allocate(kMB, 1)), kMB});
+  EXPECT_EQ(arena.chunks(), chunks + 1);
+  EXPECT_EQ(arena.mappedBytes(), mapped + GridArena::kHugePage);
+  expectApartAndWritable(blocks);
+  for (const Block& b : blocks) arena.release(b.at, b.bytes, 1);
+  EXPECT_EQ(arena.chunks(), 0u);
 }
 
 // Runs `body` in a child process of its own, which reports by its exit
@@ -321,6 +349,51 @@ TEST(GridArena, ColumnsFilledInArenaMemoryAnswerAsAnyColumnAndGiveItBack) {
   EXPECT_TRUE(columnsInArenaAnswerAsTheirTexts());
 }
 
+// A column read again, as a table is at its next use after a save was
+// refused, holds again the cells it held, in the memory it held them in:
+// for cells kept as UTF-8 bytes, for cells kept in UTF-16, for bytes once
+// widened for reading and for a block at the table's end, also where the
+// block before it grew meanwhile (an edit made it longer), which asks for
+// more room. The new read's arena
+// keeps nothing; the bytes a column kept in UTF-16 is read from, which it
+// took from that arena for the while of its filling, have gone back.
+TEST(GridArena, AColumnReadAgainFillsTheMemoryItHeld) {
+  struct Case {
+    const char* name;
+    size_t kind;  // of sampleCells
+    bool widened;
+    // A block at the table's end: fewer cells, added one by one as their
+    // rows were saved, in memory of the heap.
+    bool added;
+  };
+  for (const Case& k : {Case{"bytes", 0, false, false}, Case{"bytes widened", 0, true, false},
+                        Case{"UTF-16", 1, false, false}, Case{"added one by one", 0, false, true}}) {
+    SCOPED_TRACE(k.name);
+    const std::vector<Text> cells = sampleCells(k.added ? 1500 : 4096, k.kind);
+    auto first = std::make_shared<GridArena>();
+    GridMirrorCells c;
+    if (k.added) {
+      for (const Text& t : cells) c.append(t);
+    } else {
+      c = filledIn(first, cells, false);
+    }
+    ASSERT_EQ(c.compact(), k.kind == 0);
+    first->seal();
+    if (k.widened) ASSERT_EQ(c.cell(7), cells[7]);
+    const size_t mapped = first->mappedBytes();
+    size_t bytes = 0;
+    for (const Text& t : cells) bytes += toUtf8(t).size();
+    auto again = std::make_shared<GridArena>();
+    c.startFill(bytes + bytes / 8, 4096, false, again);
+    for (const Text& t : cells) c.appendBytes(toUtf8(t));
+    c.settle();
+    again->seal();
+    EXPECT_EQ(again->chunks(), 0u);
+    EXPECT_EQ(first->mappedBytes(), mapped);
+    expectCells(c, cells);
+  }
+}
+
 int refuse(void*, size_t) { return -1; }
 
 TEST(GridArena, WorksAsBeforeWhereTheSystemRefusesHugePages) {
@@ -341,6 +414,91 @@ TEST(GridArena, WorksAsBeforeWhereTheSystemRefusesHugePages) {
   // of its own.
   EXPECT_TRUE(inChild([] { return ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0 && columnsInArenaAnswerAsTheirTexts(); }));
 }
+
+// Sentence pairs corrected as the user corrects them, one in two while the
+// disk is full: that one's lookup saves the correction before it (pending
+// until the sentence store moves, as every correction is) and is refused,
+// as is the panel's save, which is then pressed again once the disk has
+// room; and a pair added. Each refused event had read the sentence grid,
+// which is read again at its next use, each time with longer rows in
+// another block and more rows in a block of their own at the end. Over
+// rounds of it the grid arenas keep to the chunks the table's first read
+// mapped: the table read again fills the memory its mirror held, for cells
+// kept as UTF-8 bytes (Spanish) and as UTF-16 (Chinese) alike.
+class RefusedCorrections : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RefusedCorrections, LeaveTheGridArenasWithTheChunksTheyHad) {
+  const bool chinese = GetParam();
+  // 12 blocks of rows, more than a table is read ahead from.
+  constexpr int kPairs = 12 * 4096;
+  testing::TempDir dir;
+  testing::writeSentenceTables(dir.path(), kPairs, [&](int i) {
+    const std::string n = std::to_string(i);
+    return chinese ? "第" + n + "个句子，这一句中文比西文长得多，很长很长。/Frase " + n + "."
+                   : "第" + n + "句。/Esta es la frase número " + n + " del libro.";
+  });
+  testing::FullDisk disk;
+  ASSERT_TRUE(disk.ok());
+  testing::Program p(dir.path());
+  FrmLexaro& w = testing::startMainWindow(p);
+  User& user = p.user();
+  // The disk freed; true when it refused a save meanwhile, told as a full
+  // disk; the messages are closed.
+  auto refused = [&] {
+    disk.free();
+    const bool told = !p.dialogs().messages.empty();
+    for (const auto& m : p.dialogs().messages) EXPECT_NE(m.prompt.find(u"磁盘已满"), Text::npos) << toUtf8(m.prompt);
+    p.dialogs().messages.clear();
+    return told;
+  };
+  // The pair looked up and its Spanish sentence typed anew, longer; on a
+  // full disk the refused save is pressed again once the disk has room.
+  auto correct = [&](int pair, bool full, const Text& spanish) {
+    if (full) disk.fill();
+    p.event([&] { w.RichTextBox16.setText(u""); });
+    ASSERT_TRUE(user.type(w.RichTextBox16, u"第" + NumText(pair) + (chinese ? u"个" : u"句")));
+    ASSERT_TRUE(user.click(w.Command24));
+    if (full && !w.Text41.Visible && refused()) {
+      ASSERT_TRUE(user.click(w.Command24));
+    }
+    ASSERT_TRUE(w.Text41.Visible);
+    ASSERT_TRUE(user.select(w.Text41, 0, Len(w.Text41.text())));
+    ASSERT_TRUE(user.type(w.Text41, spanish));
+    ASSERT_TRUE(user.click(w.Command9));
+    if (full) {
+      ASSERT_TRUE(refused()) << "a save made on a full disk";
+      ASSERT_TRUE(user.click(w.Command9));
+    }
+    EXPECT_FALSE(w.Command9.Visible);
+    EXPECT_TRUE(p.dialogs().messages.empty());
+  };
+  // The grid as the refused events left it to be read, if they did.
+  auto rowsNow = [&] {
+    int64_t rows = 0;
+    p.event([&] { rows = w.MSFlexGrid1.Rows(); });
+    return rows;
+  };
+  ASSERT_EQ(rowsNow(), kPairs);
+  const size_t first = GridArena::mappedInProcess();
+  ASSERT_GT(first, 0u);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Pairs of other blocks each round.
+    const Text longer = u"Esta frase, corregida en la vuelta " + NumText(round) + u", es más larga que antes.";
+    ASSERT_NO_FATAL_FAILURE(correct(1 + round * 5 % 12 * 4096 + round, false, longer));
+    ASSERT_NO_FATAL_FAILURE(correct(1 + (round * 5 + 2) % 12 * 4096 + round, true, longer + u" Otra vez."));
+    if (w.Command1.Caption != u"关闭(&K)") ASSERT_TRUE(user.click(w.Command1));
+    ASSERT_TRUE(user.click(w.Command55));
+    ASSERT_TRUE(user.type(w.Text44, u"新加的第" + NumText(round) + u"句。"));
+    ASSERT_TRUE(user.type(w.Text45, u"Frase añadida " + NumText(round) + u"."));
+    ASSERT_TRUE(user.click(w.Command38));
+    ASSERT_EQ(rowsNow(), kPairs + round + 1);
+    EXPECT_LE(GridArena::mappedInProcess(), first);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SpanishAndChinese, RefusedCorrections, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Chinese" : "Spanish"; });
 
 }  // namespace
 }  // namespace zuvo

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -1325,6 +1330,50 @@ TEST(ProgramHeap, ALargeTextDroppedGivesItsMemoryBack) {
     ASSERT_GT(residentBytes(), before + (size_t{12} << 20));
   }
   EXPECT_LT(residentBytes(), before + (size_t{2} << 20));
+#endif
+}
+
+// The bytes the allocator has mapped for blocks of their own.
+size_t ownMappings() {
+#if defined(__GLIBC__)
+  return ::mallinfo2().hblkhd;
+#else
+  return 0;
+#endif
+}
+
+// Where a block lives once the caller has it: the test keeps it from being
+// optimised away.
+char* volatile heldBlock = nullptr;
+
+// A block of a few MB, a range query's result at a million pairs among
+// them, comes from the heap, whose free pages the next query takes again;
+// only a block of 32 MiB or more is mapped on its own, given back as soon
+// as it is freed. (Mapped on their own from 128 KiB, each query's result
+// would fault its pages in afresh.)
+TEST(ProgramHeap, OnlyABlockOf32MiBOrMoreIsMappedOnItsOwn) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+  GTEST_SKIP() << "the sanitizer's allocator maps as it likes";
+#else
+  TempDir dir;
+  Program p{dir.path()};
+  constexpr size_t kMiB = size_t{1} << 20;
+  struct Case {
+    size_t bytes;
+    bool own;
+  };
+  for (const Case& c : {Case{256 << 10, false}, Case{8 * kMiB, false}, Case{32 * kMiB - 4096, false},
+                        Case{32 * kMiB, true}, Case{48 * kMiB, true}}) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes");
+    const size_t before = ownMappings();
+    heldBlock = static_cast<char*>(std::malloc(c.bytes));
+    ASSERT_NE(heldBlock, nullptr);
+    heldBlock[c.bytes - 1] = 'x';
+    EXPECT_EQ(ownMappings() >= before + c.bytes, c.own);
+    std::free(heldBlock);
+    heldBlock = nullptr;
+    EXPECT_EQ(ownMappings(), before);
+  }
 #endif
 }
 

@@ -41,7 +41,7 @@ using testing::openShimFile;
 using testing::passThroughMethods;
 using testing::Program;
 using testing::realFile;
-using testing::shimFileSize;
+using testing::layerOver;
 using testing::readBytes;
 using testing::TempDir;
 using testing::leafPage;
@@ -1745,15 +1745,11 @@ class KillAt {
   static void install(int k) {
     killAt_ = k;
     real_ = sqlite3_vfs_find(nullptr);
-    vfs_ = *real_;
-    vfs_.zName = "killat";
-    vfs_.szOsFile = shimFileSize(real_);
-    vfs_.xOpen = open;
+    vfs_ = layerOver(real_, "killat", open);
     vfs_.xDelete = [](sqlite3_vfs*, const char* name, int sync) {
       step();
       return real_->xDelete(real_, name, sync);
     };
-    vfs_.pNext = nullptr;
     sqlite3_vfs_register(&vfs_, 1);
   }
   static void arm() { armed_ = true; }

@@ -81,14 +81,11 @@ void RichTextBox::KeptFormats::putBack() {
 }
 
 // As the kept text does, a few runs stay for the next event's first
-// replacement to write into; many go, so that a document's runs are not
-// held twice for the rest of the session.
+// replacement to write into; many go (emptied runs keep room for a few
+// only), so that a document's runs are not held twice for the rest of the
+// session.
 void RichTextBox::KeptFormats::letGo() {
-  constexpr size_t kKeptBytes = size_t{1} << 17;
-  if (formats.capacityBytes() > kKeptBytes)
-    formats = FormatRuns();
-  else
-    formats.clear();
+  formats.clear();
   splices.clear();
   if (splices.capacity() > 64) std::vector<Splice>().swap(splices);
   held = 0;

@@ -60,6 +60,12 @@ GridArena::Advise GridArena::setAdvise(Advise advise) { return adviseHook.exchan
 
 size_t GridArena::mappedInProcess() { return mappedNow.load(std::memory_order_relaxed); }
 
+void GridArena::open() {
+  std::lock_guard lock(mutex_);
+  nextChunk_ = kHugePage;
+  sealed_.store(false, std::memory_order_relaxed);
+}
+
 GridArena::~GridArena() {
   for (const auto& [at, chunk] : chunks_) {
     ::munmap(reinterpret_cast<void*>(at), chunk.size);

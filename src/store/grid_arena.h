@@ -14,11 +14,13 @@
 // once it is kept in UTF-16, a column that outgrew its room) is handed out
 // again to a block of about its size, its pages already there. A chunk is
 // given back to the system as soon as nothing handed out from it is in
-// use: a mirror dropped or read again returns its memory. Once the
-// read is over the arena is sealed: what its columns take later (an edit
-// that outgrows its room, a column widened for reading) comes from the
-// heap, unless a block given back fits, so that no later growth strands
-// room in a chunk.
+// use: a mirror dropped returns its memory. Once the read is over the
+// arena is sealed: what its columns take later (an edit that outgrows its
+// room, a column widened for reading) comes from the heap, unless a block
+// given back fits, so that no later growth strands room in a chunk. A
+// table read again opens the arena of the mirror it replaces once more:
+// the columns keep the memory they held, and what more they need comes
+// first from blocks given back and the room left in its chunks.
 
 #include <atomic>
 #include <cstddef>
@@ -58,6 +60,9 @@ class GridArena {
   void release(void* at, size_t bytes, size_t align) noexcept;
   // What is allocated from now on comes from the heap.
   void seal() { sealed_.store(true, std::memory_order_relaxed); }
+  // Open again for a read: what is allocated may come from its chunks, and
+  // a new chunk starts at one huge page.
+  void open();
 
   // Bytes mapped now by every arena of the process.
   static size_t mappedInProcess();

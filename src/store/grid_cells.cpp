@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace zuvo {
 
@@ -22,9 +23,13 @@ void GridCellEnds::widen() {
 }
 
 void GridCellEnds::startIn(const std::shared_ptr<GridArena>& arena, size_t n, bool reserve) {
+  // Memory that held ends is kept, grown where it must be: a block at the
+  // table's end, grown by appends, would otherwise take a chunk of the
+  // read's arena each time for its few KB.
+  const bool held = !empty();
   clear();
-  if (arena && n_.capacity() < n) n_ = GridVector<uint32_t>(GridAlloc<uint32_t>(arena));
-  if (arena && w_.capacity() < n) w_ = GridVector<uint64_t>(GridAlloc<uint64_t>(arena));
+  if (arena && !held && n_.capacity() < n) n_ = GridVector<uint32_t>(GridAlloc<uint32_t>(arena));
+  if (arena && !held && w_.capacity() < n) w_ = GridVector<uint64_t>(GridAlloc<uint64_t>(arena));
   if (reserve) n_.reserve(n);
 }
 
@@ -128,6 +133,26 @@ void widenInto(const GridBytes& bytes, const GridCellEnds& ends, GridUnits& text
   text.resize(units);
 }
 
+// The same into `text` alone, each cell's end turned from bytes to units in
+// place (a cell never has more units than bytes): a column kept in UTF-16
+// from then on takes no memory for its ends beside what they held.
+void decodeInPlace(const GridBytes& bytes, GridCellEnds& ends, GridUnits& text, size_t room) {
+  text.resize(room);
+  const std::string_view all = bytes;
+  const size_t cells = ends.size();
+  size_t from = 0, units = 0;
+  ends.visit([&](auto* e) {
+    using End = std::remove_pointer_t<decltype(e)>;
+    for (size_t k = 0; k < cells; ++k) {
+      const size_t end = e[k];
+      units += utf8ToUnits(all.substr(from, end - from), text.data() + units);
+      e[k] = static_cast<End>(units);
+      from = end;
+    }
+  });
+  text.resize(units);
+}
+
 }  // namespace
 
 bool GridMirrorCells::counts(std::string_view v) {
@@ -201,8 +226,10 @@ void GridMirrorCells::toWide() {
 
 void GridMirrorCells::toWide(size_t units) {
   if (!compact_) return;
-  if (!widened_) widenInto(bytes_, ends_, text_, wideEnds_, units);
-  ends_.swap(wideEnds_);
+  if (widened_)
+    ends_.swap(wideEnds_);
+  else
+    decodeInPlace(bytes_, ends_, text_, units);
   wideEnds_.release();
   GridBytes(bytes_.get_allocator()).swap(bytes_);
   compact_ = widened_ = false;
@@ -400,14 +427,20 @@ void GridMirrorCells::appendCells(const GridMirrorCells& from, size_t first, siz
 
 void GridMirrorCells::startFill(size_t bytes, size_t cells, bool touch, const std::shared_ptr<GridArena>& arena) {
   const size_t room = bytes + bytes / 16;
+  // Memory an earlier mirror lends is kept where it held the column's cells
+  // in that form, or is room enough (a column kept in UTF-16 takes fewer
+  // units than its bytes). Given up for a little more room, as the block
+  // before grew by an edit, it would lie unused in its chunk for as long as
+  // any other block of the chunk lives, and every reading again would map
+  // more.
+  const bool keepBytes = (compact_ && !counted_ && !bytes_.empty()) || bytes_.capacity() >= bytes;
+  const bool keepText = !text_.empty() || text_.capacity() >= bytes;
   bytes_.clear();
   text_.clear();
   wideEnds_.clear();
   if (arena) {
-    // Memory an earlier mirror lends is kept where it is room enough.
-    if (bytes_.capacity() < room) bytes_ = GridBytes(GridAlloc<char>(arena));
-    // A column kept in UTF-16 takes fewer units than its bytes.
-    if (text_.capacity() < bytes) text_ = GridUnits(GridAlloc<char16_t>(arena));
+    if (!keepBytes) bytes_ = GridBytes(GridAlloc<char>(arena));
+    if (!keepText) text_ = GridUnits(GridAlloc<char16_t>(arena));
     wideEnds_.startIn(arena, cells, false);
   }
   ends_.startIn(arena, cells);
@@ -416,15 +449,18 @@ void GridMirrorCells::startFill(size_t bytes, size_t cells, bool touch, const st
   first_ = 0;
   count_ = 0;
   widened_ = false;
-  // A little more than asked, so that a column seldom grows by a copy of
-  // itself; only what is asked is touched, so that the rest costs no memory
-  // unless it is filled.
-  bytes_.reserve(room);
-  if (touch) {
-    bytes_.resize(bytes);
-    bytes_.clear();
-    ends_.touch(cells);
+  // New room is a little more than asked, so that a column seldom grows by
+  // a copy of itself; only what is asked is touched, so that the rest
+  // costs no memory unless it is filled. Memory kept was touched by the
+  // cells it held.
+  if (!keepBytes) {
+    bytes_.reserve(room);
+    if (touch) {
+      bytes_.resize(bytes);
+      bytes_.clear();
+    }
   }
+  if (touch) ends_.touch(cells);
 }
 
 void GridMirrorCells::settle() {

@@ -86,12 +86,18 @@ class GridCellEnds {
     wide_ = false;
   }
   // Emptied and narrow, to take `n` ends (with `reserve`, room for them
-  // now): in memory of `arena` unless the memory it holds is room enough.
+  // now): in memory of `arena` unless it held ends or the memory it holds
+  // is room enough.
   void startIn(const std::shared_ptr<GridArena>& arena, size_t n, bool reserve = true);
   bool wide() const { return wide_; }
   // `f` called with the ends as a pointer to their first.
   template <class F>
   auto visit(F f) const {
+    return wide_ ? f(w_.data()) : f(n_.data());
+  }
+  // The same, for ends that `f` lowers in place (none may grow).
+  template <class F>
+  auto visit(F f) {
     return wide_ ? f(w_.data()) : f(n_.data());
   }
 
@@ -137,7 +143,8 @@ class GridMirrorCells {
   // takes no fresh pages); each cell's bytes then added as they stand; and
   // once full, settled into its form. Until settled, only `filledBytes` may
   // be asked. With an `arena`, the room comes from it where the memory
-  // kept is not room enough.
+  // kept is not room enough. Memory that held cells is always kept: a
+  // column read again mostly holds again what it held.
   void startFill(size_t bytes, size_t cells, bool touch = false, const std::shared_ptr<GridArena>& arena = nullptr);
   void appendBytes(std::string_view bytes) {
     if (counted_) {
@@ -156,6 +163,11 @@ class GridMirrorCells {
   bool counted() const { return counted_; }
   // True while where cells end is kept in 64 bits.
   bool wideEnds() const { return (compact_ && widened_ ? wideEnds_ : ends_).wide(); }
+  // The arena its memory comes from, null for the heap.
+  std::shared_ptr<GridArena> arena() const {
+    if (auto a = bytes_.get_allocator().arena()) return a;
+    return text_.get_allocator().arena();
+  }
   // The memory the column takes, room included, in both forms.
   size_t heldBytes() const {
     return bytes_.capacity() + text_.capacity() * sizeof(char16_t) + ends_.heldBytes() + wideEnds_.heldBytes();

@@ -15,7 +15,9 @@
 // Every block after a read's first takes its memory from an arena of the
 // read's own (grid_arena.h), faulted in huge pages where the system grants
 // them; the first, whose size is not yet known, and a table of one block
-// take theirs from the heap.
+// take theirs from the heap. A table read again fills the memory of the
+// mirror it replaces, and takes what more it needs from that mirror's
+// arena.
 
 #include <sqlite3.h>
 
@@ -56,11 +58,27 @@ std::string_view cellBytes(sqlite3_stmt* st, int col, char (&digits)[kDigits]) {
 }
 
 // The arena of one read, sealed when the read ends: what its blocks take
-// later comes from the heap.
+// later comes from the heap. A table read again reads into the arena of
+// the mirror it replaces, open once more, so that the memory that mirror
+// gives back, and the room its chunks have left, are used again.
 struct ReadArena {
-  std::shared_ptr<GridArena> arena = std::make_shared<GridArena>();
+  explicit ReadArena(std::shared_ptr<GridArena> earlier = nullptr)
+      : arena(earlier ? std::move(earlier) : std::make_shared<GridArena>()) {
+    arena->open();
+  }
   ~ReadArena() { arena->seal(); }
+  std::shared_ptr<GridArena> arena;
 };
+
+// The arena an earlier mirror's blocks took their memory from (its last
+// block's that took any), null where all of it came from the heap.
+template <class Block>
+std::shared_ptr<GridArena> arenaOf(const std::vector<Block>& blocks) {
+  for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+    for (const auto& cells : *b)
+      if (auto arena = cells.arena()) return arena;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -94,7 +112,7 @@ int DataSource::readGrid(sqlite3_stmt* st, size_t cols, GridRead& out, const std
   // block is settled into its form (each cell checked, a column decoded
   // only where its bytes cannot be kept) beside the reading thread.
   std::deque<std::future<GridBlock>> settling, ready;
-  const ReadArena read;
+  const ReadArena read(reuse ? arenaOf(*reuse) : nullptr);
   auto collect = [&] {
     out.blocks.push_back(settling.front().get());
     settling.pop_front();
@@ -288,7 +306,7 @@ bool DataSource::readGridInParts(const std::vector<int64_t>& firsts, std::vector
   const size_t cols = schema_.fields.size(), parts = firsts.size();
   // Each part takes over the earlier blocks it is likely to fill again.
   const size_t per = (earlier.size() + parts - 1) / parts;
-  const ReadArena arena;
+  const ReadArena arena(arenaOf(earlier));
   auto readOne = [&](size_t k) {
     const int64_t first = k ? firsts[k] : INT64_MIN;
     const int64_t last = k + 1 < parts ? firsts[k + 1] - 1 : INT64_MAX;

@@ -27,11 +27,7 @@ class LockWatch {
     static const bool done = [] {
       sqlite3_initialize();
       real_ = sqlite3_vfs_find(nullptr);
-      vfs_ = *real_;
-      vfs_.zName = "lockwatch";
-      vfs_.szOsFile = shimFileSize(real_);
-      vfs_.xOpen = open;
-      vfs_.pNext = nullptr;
+      vfs_ = layerOver(real_, "lockwatch", open);
       return sqlite3_vfs_register(&vfs_, 1) == SQLITE_OK;
     }();
     (void)done;

@@ -18,6 +18,18 @@ inline sqlite3_file* realFile(sqlite3_file* f) { return reinterpret_cast<ShimFil
 // The room a file of a layer over `real` takes.
 inline int shimFileSize(const sqlite3_vfs* real) { return static_cast<int>(sizeof(ShimFile)) + real->szOsFile; }
 
+// A layer named `name` over the file layer `real`, whose files `open` opens
+// (with openShimFile); every other call goes to `real` as it is.
+inline sqlite3_vfs layerOver(sqlite3_vfs* real, const char* name,
+                             int (*open)(sqlite3_vfs*, sqlite3_filename, sqlite3_file*, int, int*)) {
+  sqlite3_vfs layer = *real;
+  layer.zName = name;
+  layer.szOsFile = shimFileSize(real);
+  layer.xOpen = open;
+  layer.pNext = nullptr;
+  return layer;
+}
+
 // Methods of version `version` that pass every call on to the wrapped file.
 inline sqlite3_io_methods passThroughMethods(int version) {
   sqlite3_io_methods m{};
