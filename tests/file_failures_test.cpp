@@ -27,6 +27,8 @@
 #include "store/file_messages.h"
 #include "store/store_connection.h"
 #include "support/dictionary.h"
+#include "support/full_disk.h"
+#include "support/opening_shortage.h"
 
 namespace zuvo {
 namespace {
@@ -163,6 +165,8 @@ class PageShortage {
 };
 const bool kPageCacheWrapped = PageShortage::install();
 
+const bool kAllocatorWrapped = OpeningShortOfMemory::wrapAllocator();
+
 // A small file system of its own, where the system lets the test mount one.
 class Mount {
  public:
@@ -259,6 +263,10 @@ struct SaveGesture {
         return;
       case Where::AddPanel:
         ASSERT_TRUE(q.user().click(w.Command1));
+        // With no sentence on show, the first press shows how to add.
+        if (!w.Command55.Visible) {
+          ASSERT_TRUE(q.user().click(w.Command1));
+        }
         ASSERT_TRUE(q.user().click(w.Command55));
         ASSERT_TRUE(q.user().type(w.Text44, u"新句子。"));
         ASSERT_TRUE(q.user().type(w.Text45, u"Frase nueva."));
@@ -727,6 +735,215 @@ TEST(FileFailuresTest, ATableWhoseFirstRecordFindsNoMemoryAtTheStartIsReadOnceTh
   panel->save();
   for (size_t i = told; i < q.dialogs().messages.size(); ++i) ADD_FAILURE() << toUtf8(q.dialogs().messages[i].prompt);
   EXPECT_TRUE(storedRows(Where::AddPanel, folder.path()) == panel->saved(before)) << "the pair was not saved";
+}
+
+// The stores of the group a table's file belongs to.
+std::vector<DataSource*> groupOf(FrmLexaro& w, const std::string& file) {
+  if (file.starts_with("XHK")) return {&w.Data1, &w.Data2};
+  if (file.starts_with("DCK")) return {&w.Data3, &w.Data4, &w.Data5};
+  return {&w.Data6, &w.Data7};
+}
+
+// What a file made part way leaves beside the table: "" for nothing.
+std::string halfMade(const std::filesystem::path& file) {
+  std::string out;
+  for (const char* end : {".new", ".new-journal"})
+    if (std::filesystem::exists(file.string() + end)) out += file.filename().string() + end + " ";
+  return out;
+}
+
+// A table's file runs short of memory as it opens (as the group's first
+// file, or attached beside it), or as the program makes it where it is
+// missing (as the making begins, or part way, its journal under way): told
+// as a lack of memory, in Chinese alone, naming the table, never as a file
+// that cannot be used nor as a restart to make. Its group stays closed as a
+// whole meanwhile, the others open, and nothing of a file half made is in
+// the folder. Once memory is there, the next use opens the group with the
+// file (made where it was missing): the lookup and the save work, told
+// nothing more.
+TEST(FileFailuresTest, ATableShortOfMemoryAsItOpensIsToldSoAndOpensWithItsGroupAtItsNextUse) {
+  ASSERT_TRUE(kAllocatorWrapped);
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* meets;  // the file whose opening runs short
+    Where where;        // the use once there is memory
+  };
+  const Case cases[] = {
+      {"the group's first file opening", "XHKA.db", "XHKA.db", Where::AddPanel},
+      {"a file attached to its group", "CKUB.db", "CKUB.db", Where::WordView},
+      {"a missing file as its making begins", "XHKA.db", "XHKA.db.new", Where::AddPanel},
+      {"a missing file made part way", "XHKB.db", "XHKB.db.new-journal", Where::AddPanel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+    const auto file = folder.path() / c.file;
+    const bool made = std::string(c.meets) != c.file;
+    if (made) std::filesystem::remove(file);
+    const std::string bytes = made ? "" : readBytes(file);
+    const bool rowsThere = c.where == Where::WordView || std::filesystem::exists(folder.path() / "XHKB.db");
+    const auto before = rowsThere ? storedRows(c.where, folder.path()) : std::vector<std::string>{};
+    std::optional<SaveGesture> gesture;
+    {
+      OpeningShortOfMemory shortage(c.meets);
+      ASSERT_TRUE(shortage.ok());
+      gesture.emplace(folder.path(), c.where);
+      EXPECT_GE(shortage.met(), 1) << "the shortage never met the opening";
+    }
+    Program& q = gesture->q;
+    FrmLexaro& w = gesture->w;
+    const auto& messages = q.dialogs().messages;
+    ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+    EXPECT_EQ(messages[0].prompt.rfind(u"内存不足", 0), 0u) << toUtf8(messages[0].prompt);
+    EXPECT_EQ(notChinese(messages[0].prompt, file, OwnWords::None), "");
+    EXPECT_EQ(strayWords(messages[0].prompt, {u"重新启动", u"损坏", u"另一个程序", u"只读", u"磁盘"}), "");
+    for (DataSource* d : groupOf(w, c.file)) EXPECT_FALSE(d->isOpen()) << d->name();
+    EXPECT_TRUE(w.Data3.isOpen());
+    EXPECT_EQ(halfMade(file), "");
+    if (made) {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    } else {
+      EXPECT_EQ(readBytes(file), bytes);
+    }
+    ASSERT_NO_FATAL_FAILURE(gesture->type());
+    gesture->save();
+    for (size_t i = 1; i < messages.size(); ++i) ADD_FAILURE() << toUtf8(messages[i].prompt);
+    for (DataSource* d : groupOf(w, c.file)) EXPECT_TRUE(d->isOpen()) << d->name();
+    EXPECT_EQ(halfMade(file), "");
+    EXPECT_EQ(storedRows(c.where, folder.path()), gesture->saved(before));
+  }
+}
+
+// While memory stays short, the program's turns between events try the
+// group again and tell nothing; once memory is there, a turn opens it, and
+// the window shows what a plain start shows.
+TEST(FileFailuresTest, OnceThereIsMemoryAgainAnIdleTurnOpensTheGroupAndShowsWhatAPlainStartShows) {
+  ASSERT_TRUE(kAllocatorWrapped);
+  TempDir folder;
+  writeDictionary(folder.path(), {{u"你好。", u"Hola."}, {u"再见。", u"Adiós."}});
+  OpeningShortOfMemory shortage("XHKB.db");
+  ASSERT_TRUE(shortage.ok());
+  Program q(folder.path());
+  FrmLexaro& w = startMainWindow(q);
+  ASSERT_EQ(q.dialogs().messages.size(), 1u);
+  EXPECT_TRUE(q.app().keptOut());
+  q.app().idle();
+  EXPECT_TRUE(q.app().keptOut());
+  EXPECT_FALSE(w.Data1.isOpen());
+  EXPECT_EQ(q.dialogs().messages.size(), 1u) << prompts(q.dialogs().messages);
+
+  shortage.end();
+  q.app().idle();
+  EXPECT_FALSE(q.app().keptOut());
+  Program plain(folder.path());
+  startMainWindow(plain);
+  EXPECT_EQ(differences(windowState(plain.app()), windowState(q.app())), "");
+  EXPECT_EQ(w.RichTextBox13.text(), u"你好。");
+  ASSERT_TRUE(q.user().click(w.Command25));
+  EXPECT_EQ(w.RichTextBox13.text(), u"再见。");
+  EXPECT_EQ(q.dialogs().messages.size(), 1u) << prompts(q.dialogs().messages);
+}
+
+// Memory still short at the group's next use: a save is refused as short
+// of memory, what was typed kept and nothing written, and a lookup is told
+// so; never as a file that cannot be used. Once memory is there the same
+// press saves, and the same lookup finds its word.
+TEST(FileFailuresTest, AGroupStillShortOfMemoryAtItsNextUseIsToldSoAndTheSameGestureWorksOnceThereIsMemory) {
+  ASSERT_TRUE(kAllocatorWrapped);
+  struct Case {
+    const char* name;
+    const char* meets;
+    std::function<void(Program&, FrmLexaro&)> prepare;
+    std::function<void(Program&, FrmLexaro&)> press;
+    std::vector<Text> told;
+    Text panel;  // what the sentence panel holds, kept through the refusal
+    std::function<void(const std::filesystem::path&, FrmLexaro&)> done;
+  };
+  const Case cases[] = {
+      {"the sentence panel's save", "XHKB.db",
+       [](Program& q, FrmLexaro& w) {
+         // No sentence is on show: the first press shows how to add.
+         ASSERT_TRUE(q.user().click(w.Command1));
+         ASSERT_TRUE(q.user().click(w.Command1));
+         ASSERT_TRUE(q.user().click(w.Command55));
+         ASSERT_TRUE(q.user().type(w.Text44, u"新句子。"));
+         ASSERT_TRUE(q.user().type(w.Text45, u"Frase nueva."));
+       },
+       [](Program& q, FrmLexaro& w) { ASSERT_TRUE(q.user().click(w.Command38)); },
+       {u"内存不足", u"无法保存", u"输入的内容都还在"}, u"新句子。",
+       [](const std::filesystem::path& data, FrmLexaro& w) {
+         EXPECT_EQ(onDisk(data / "XHKB.db", "SELECT Zd1 FROM \"表1\" ORDER BY ID"),
+                   (std::vector<std::string>{"你好。/Hola.", "新句子。/Frase nueva."}));
+         EXPECT_TRUE(w.Data1.isOpen());
+       }},
+      {"a word's lookup", "CKUB.db", [](Program&, FrmLexaro&) {},
+       [](Program& q, FrmLexaro& w) {
+         q.event([&] { w.RichTextBox16.setText(u""); });
+         ASSERT_TRUE(q.user().type(w.RichTextBox16, u"casa"));
+       },
+       {u"内存不足", u"这一步没有完成"}, u"",
+       [](const std::filesystem::path&, FrmLexaro& w) {
+         EXPECT_EQ(w.RichTextBox15.text(), u"房子");
+         EXPECT_TRUE(w.Data6.isOpen());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir folder;
+    writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+    const auto file = folder.path() / c.meets;
+    const std::string bytes = readBytes(file);
+    OpeningShortOfMemory shortage(c.meets);
+    ASSERT_TRUE(shortage.ok());
+    Program q(folder.path());
+    FrmLexaro& w = startMainWindow(q);
+    const auto& messages = q.dialogs().messages;
+    ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+    ASSERT_NO_FATAL_FAILURE(c.prepare(q, w));
+    ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+    ASSERT_NO_FATAL_FAILURE(c.press(q, w));
+    ASSERT_EQ(messages.size(), 2u) << prompts(messages);
+    EXPECT_EQ(missingWords(messages[1].prompt, c.told), "");
+    EXPECT_EQ(messages[1].prompt.rfind(u"内存不足", 0), 0u) << toUtf8(messages[1].prompt);
+    EXPECT_EQ(notChinese(messages[1].prompt, file, OwnWords::None), "");
+    EXPECT_EQ(strayWords(messages[1].prompt, {u"重新启动", u"无法打开", u"另一个程序"}), "");
+    EXPECT_EQ(w.Text44.text(), c.panel);
+    EXPECT_EQ(readBytes(file), bytes);
+    shortage.end();
+    ASSERT_NO_FATAL_FAILURE(c.press(q, w));
+    EXPECT_EQ(messages.size(), 2u) << prompts(messages);
+    c.done(folder.path(), w);
+  }
+}
+
+// A missing table that cannot be made for a full disk is told as a full
+// disk, in Chinese alone; nothing of it is left in the folder, and after
+// a restart with room on the disk it is made.
+TEST(FileFailuresTest, AMissingTableThatAFullDiskKeepsFromBeingMadeIsToldAsAFullDiskAndLeavesNothingBehind) {
+  TempDir folder;
+  writeDictionary(folder.path(), {{u"你好。", u"Hola."}});
+  const auto file = folder.path() / "XHKB.db";
+  std::filesystem::remove(file);
+  {
+    FullDisk disk;
+    ASSERT_TRUE(disk.ok());
+    disk.fill();
+    Program q(folder.path());
+    startMainWindow(q);
+    disk.free();
+    const auto& messages = q.dialogs().messages;
+    ASSERT_EQ(messages.size(), 1u) << prompts(messages);
+    EXPECT_EQ(notChinese(messages[0].prompt, file, OwnWords::None), "");
+    EXPECT_EQ(missingWords(messages[0].prompt, {u"无法创建数据文件", u"磁盘已满", u"请腾出一些磁盘空间", u"重新启动本程序"}), "");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(halfMade(file), "");
+  }
+  Program q(folder.path());
+  startMainWindow(q);
+  EXPECT_EQ(q.dialogs().messages.size(), 0u) << prompts(q.dialogs().messages);
+  EXPECT_EQ(onDisk(file, "SELECT count(*) FROM \"表1\""), std::vector<std::string>{"0"});
 }
 
 // Another program keeps the number-word table locked: the number typed is

@@ -30,7 +30,10 @@
 #include <vector>
 
 #include "store/grid_arena.h"
+#include "store/seed.h"
 #include "store/store_connection.h"
+#include "store/tables.h"
+#include "support/opening_shortage.h"
 #include "support/save_gestures.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -190,7 +193,11 @@ std::string longPair(int i) {
 // table to its first use, which runs short. Its message is Chinese, tells
 // of memory and names no other program; then, with memory there again, the
 // lookup reads the grid whole and the sentence panel's save goes in at
-// once, as no lock of the program's own is left behind.
+// once, as no lock of the program's own is left behind. Every other table
+// is there already and the read ahead waits for the start to be over, so
+// that the limit bites in the read ahead (or the thread it looks for),
+// however fast either goes: a table's opening short of memory has cases
+// of its own.
 struct Shortage {
   const char* name;
   size_t more;  // the address space given over what the program takes before it starts
@@ -200,9 +207,17 @@ class ShortOfMemoryAtStart : public ShortOfMemory, public ::testing::WithParamIn
 TEST_P(ShortOfMemoryAtStart, AReadShortOfMemoryIsToldInChineseAndTheNextGestureWorksOnceMemoryIsThere) {
   constexpr int kPairs = 200000;
   ASSERT_NO_FATAL_FAILURE(writeSentenceTables(dir.path(), kPairs, longPair));
+  for (const TableSchema& t : {tables::verbs(), tables::verbForms(), tables::verbSearch(), tables::words(),
+                               tables::wordSearch(), tables::wordStagingKeys(), tables::wordStagingPool()})
+    createTable(dir.path() / t.file, t);
   const std::string out = inChild([&] {
+    static std::atomic<bool> started{false};
+    readAheadBlockForTests = [] {
+      for (int i = 0; i < 60000 && !started; ++i) std::this_thread::sleep_for(1ms);
+    };
     limitAddressSpace(addressSpace() + GetParam().more);
     start();
+    started = true;
     std::this_thread::sleep_for(300ms);  // the read ahead has begun
     p->event([&] { w().RichTextBox16.setText(u""); });
     user().type(w().RichTextBox16, u"nad");
@@ -292,6 +307,64 @@ TEST_F(ShortOfMemory, ASaveWithNoThreadToCheckItsFilesOnIsRefusedAndTheSameGestu
     EXPECT_EQ(linesOf(out, "saved short: "), std::vector<std::string>{"0"}) << out;
     EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
     EXPECT_EQ(linesOf(out, "saved: "), std::vector<std::string>{"1"}) << out;
+  }
+}
+
+// The program's own allocation fails as a table opens: the next it makes
+// once SQLite has opened the file of the word group's second table, or the
+// file made in its place where it is missing. Told as a lack of memory,
+// never as a file to restart for; the group stays closed as a whole and
+// nothing of a file half made is left. Once there is memory, the next use
+// opens the group with the file, and a word is saved into both tables.
+TEST_F(ShortOfMemory, AnAllocationThatFailsAsATableOpensIsToldSoAndTheNextUseOpensTheGroup) {
+  for (const char* meets : {"CKUB.db", "CKUB.db.new"}) {
+    SCOPED_TRACE(meets);
+    TempDir folder;
+    // Written by a run of its own, as the program's threads leave memory
+    // behind that would serve what the limit is there to refuse.
+    EXPECT_EQ(inChild([&] {
+                writeDictionary(folder.path(), {{u"你好。", u"Hola."}}, {}, {{u"casa", u"casa", u"房子", u""}});
+                return std::string();
+              }),
+              "");
+    const auto file = folder.path() / "CKUB.db";
+    const bool made = std::string(meets) != "CKUB.db";
+    if (made) std::filesystem::remove(file);
+    const std::string out = inChild([&] {
+      struct Ended {
+        std::unique_ptr<Program>& p;
+        ~Ended() { p.reset(); }  // before its folder goes
+      } ended{p};
+      {
+        OpeningShortOfMemory shortage(meets, [] { failNextAllocation = true; });
+        p = std::make_unique<Program>(folder.path());
+        f = &startMainWindow(*p);
+        if (shortage.met() != 1) return "met: " + std::to_string(shortage.met()) + "\n";
+      }
+      failNextAllocation = false;
+      std::string lines = toldSince(0, "short: ");
+      lines += "open: " + std::to_string(w().Data6.isOpen()) + std::to_string(w().Data7.isOpen()) + "\n";
+      lines += "left: " + std::to_string(std::filesystem::exists(file.string() + ".new")) +
+               std::to_string(std::filesystem::exists(file)) + "\n";
+      const size_t told = p->dialogs().messages.size();
+      fillWordPanel(u"mesa", u"mesa", u"桌子");
+      click(w().Command83);
+      lines += toldSince(told, "after: ");
+      lines += "open after: " + std::to_string(w().Data6.isOpen()) + std::to_string(w().Data7.isOpen()) + "\n";
+      for (const std::string& word : onDisk(file, "SELECT ZD2 FROM \"表1\" ORDER BY ID")) lines += "word: " + word + "\n";
+      return lines;
+    });
+    const std::vector<std::string> shortTold = linesOf(out, "short: ");
+    ASSERT_EQ(shortTold.size(), 1u) << out;
+    EXPECT_TRUE(shortTold[0].starts_with("内存不足")) << out;
+    EXPECT_NE(shortTold[0].find(file.string()), std::string::npos) << out;
+    EXPECT_EQ(shortTold[0].find("重新启动"), std::string::npos) << out;
+    EXPECT_EQ(linesOf(out, "open: "), std::vector<std::string>{"00"}) << out;
+    EXPECT_EQ(linesOf(out, "left: "), std::vector<std::string>{made ? "00" : "01"}) << out;
+    EXPECT_EQ(linesOf(out, "after: "), std::vector<std::string>{}) << out;
+    EXPECT_EQ(linesOf(out, "open after: "), std::vector<std::string>{"11"}) << out;
+    const std::vector<std::string> words = made ? std::vector<std::string>{"mesa"} : std::vector<std::string>{"casa", "mesa"};
+    EXPECT_EQ(linesOf(out, "word: "), words) << out;
   }
 }
 

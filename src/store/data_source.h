@@ -108,9 +108,10 @@ class DataSource : public Control, public Pending, public GridSource {
   bool canTakeFocus() const override { return false; }
   bool isOpen() const { return db_ != nullptr; }
   // Open, or opened again now, with its whole group, when another program's
-  // lock kept a file of the group out at its opening and this is a later
-  // event: a lock that has ended since costs no restart. A lock that still
-  // holds is told as a file in use (FileInUse).
+  // lock or a lack of memory kept a file of the group out at its opening
+  // and this is a later event: neither costs a restart once it has ended. A
+  // lock that still holds is told as a file in use (FileInUse), memory still
+  // short as a lack of memory (StoreError).
   bool ensureOpen();
   // Why a save into this store is refused ("" when it can be saved): its
   // file or a file of its group could not be opened, or the folder is
@@ -184,10 +185,16 @@ class DataSource : public Control, public Pending, public GridSource {
   void setJournal();
   void letGoOfFile(const std::string& why);
   void closeFailed(const std::string& what);
-  void failedToOpen(const std::string& what);
+  void failedToOpen(const std::exception& e);
   // Another program's lock kept this file out at its opening.
   void keptOutAtOpen(const std::string& what);
-  // At the start of an event: the group kept out opens once the lock has ended.
+  // A lack of memory kept this file out at its opening.
+  void shortOfMemoryAtOpen();
+  // Throws what keeps the group out, met again in this event: the lock or
+  // the lack of memory.
+  [[noreturn]] void keptOutAgain();
+  // At the start of an event: the group kept out opens once the lock has
+  // ended, or once there is memory.
   void openOnceFree();
   [[noreturn]] void fail(const std::string& what);
   // The file was found damaged: told once, and every save refused since.

@@ -88,6 +88,9 @@ std::string openFailureReason(int rc, const std::string& why) {
   const Trouble t = troubleOf(rc);
   if (!*t.what)
     return "请确认这个文件是本程序的数据文件、本程序有权读写它，然后重新启动本程序。" + detail(why);
+  // A lack of memory keeps no file closed for the run: its group opens
+  // again at its next use.
+  if ((rc & 0xff) == SQLITE_NOMEM) return std::string(t.what) + "。" + t.remedy + "后再试。";
   return std::string(t.what) + "。" + t.remedy + "，然后重新启动本程序。";
 }
 

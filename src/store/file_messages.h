@@ -46,7 +46,7 @@ std::string notThisProgramsTable(const std::string& missing);
 // which it cannot be saved together with the other files of its group.
 std::string foreignJournal();
 // The reason kept for a file that failed to open, told again when a save
-// into it is refused.
+// into it is refused; all but a lack of memory ask for a restart.
 std::string openFailureReason(int rc, const std::string& why);
 
 // A save (or an edit, `what`) refused before anything was written, for

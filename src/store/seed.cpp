@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -40,30 +41,60 @@ std::vector<std::string_view> split(std::string_view line, char sep) {
   return out;
 }
 
+std::string cannotCreateHere(const std::filesystem::path& file) { return "无法创建数据文件：" + file.string() + "\r\n"; }
 std::string cannotCreate(const std::filesystem::path& file) {
-  return "无法创建数据文件：" + file.string() + "\r\n请确认数据文件夹可以写入、磁盘仍有空间。";
+  return cannotCreateHere(file) + "请确认数据文件夹可以写入、磁盘仍有空间。";
 }
+
+// SQLite failed while the file was made: its words and its code.
+struct SqliteFailed : std::runtime_error {
+  SqliteFailed(const std::string& what, int code) : std::runtime_error(what), code(code) {}
+  int code;
+};
 
 class Db {
  public:
-  explicit Db(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-      throw std::runtime_error(cannotCreate(file));
+  // Makes `temp`, to become the table's `file`.
+  Db(const std::string& temp, const std::filesystem::path& file) {
+    const int rc = sqlite3_open_v2(temp.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      throw SqliteFailed(cannotCreate(file), rc);
+    }
   }
-  ~Db() { sqlite3_close(db_); }
+  // Every statement goes first: a connection with one left stays open, and
+  // the journal of its transaction with it.
+  ~Db() {
+    if (!db_) return;
+    while (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr)) sqlite3_finalize(st);
+    sqlite3_close(db_);
+  }
   void exec(const std::string& sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err); rc != SQLITE_OK) {
       std::string m = err ? err : "数据库操作失败";
       sqlite3_free(err);
-      throw std::runtime_error(m);
+      throw SqliteFailed(m, rc);
     }
+  }
+  // Throws SQLite's last failure, with `where` after its words.
+  [[noreturn]] void failed(const std::string& where) {
+    throw SqliteFailed(sqlite3_errmsg(db_) + where, sqlite3_extended_errcode(db_));
   }
   sqlite3* get() { return db_; }
 
  private:
   sqlite3* db_ = nullptr;
 };
+
+// SQLite's code of what kept a file from being made, a lack of memory
+// however it was met.
+int failureCode(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return SQLITE_NOMEM;
+  if (const auto* s = dynamic_cast<const SqliteFailed*>(&e)) return s->code;
+  return SQLITE_OK;
+}
 
 }  // namespace
 
@@ -101,12 +132,12 @@ SeedRows parseSeed(std::string_view content) {
 void createTable(const std::filesystem::path& file, const TableSchema& schema) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) throw std::runtime_error(cannotCreate(file));
+  if (ec) throw TableNotCreated(cannotCreate(file), SQLITE_OK);
   const auto temp = file.string() + ".new";
   std::filesystem::remove(temp);
   try {
     {
-      Db db(temp);
+      Db db(temp, file);
       db.exec("BEGIN");
       std::string cols;
       for (const auto& f : schema.fields) {
@@ -134,8 +165,8 @@ void createTable(const std::filesystem::path& file, const TableSchema& schema) {
         }
         sqlite3_stmt* st = nullptr;
         const std::string sql = "INSERT INTO " + sqlName(schema.table) + " (" + names + ") VALUES (" + params + ")";
-        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-          throw std::runtime_error(std::string(sqlite3_errmsg(db.get())) + "（随程序提供的数据 " + seedPath.string() + "）");
+        const std::string where = "（随程序提供的数据 " + seedPath.string() + "）";
+        if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK) db.failed(where);
         for (const auto& row : seed.rows) {
           sqlite3_reset(st);
           for (size_t i = 0; i < row.size(); ++i) {
@@ -146,11 +177,7 @@ void createTable(const std::filesystem::path& file, const TableSchema& schema) {
             const std::string u = toUtf8(*row[i]);
             sqlite3_bind_text(st, static_cast<int>(i) + 1, u.data(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
           }
-          if (sqlite3_step(st) != SQLITE_DONE) {
-            std::string m = sqlite3_errmsg(db.get());
-            sqlite3_finalize(st);
-            throw std::runtime_error(m + "（随程序提供的数据 " + seedPath.string() + "）");
-          }
+          if (sqlite3_step(st) != SQLITE_DONE) db.failed(where);
         }
         sqlite3_finalize(st);
       }
@@ -159,10 +186,16 @@ void createTable(const std::filesystem::path& file, const TableSchema& schema) {
     std::filesystem::rename(temp, file);
   } catch (const std::exception& e) {
     std::filesystem::remove(temp, ec);
-    // SQLite's or the system's words (a full disk, a folder not writable)
-    // only as a detail.
-    if (file_messages::toldInChinese(e.what())) throw;
-    throw std::runtime_error(cannotCreate(file) + file_messages::detail(e.what()));
+    const int code = failureCode(e);
+    // A lack of memory and a full disk are named in Chinese; SQLite's or the
+    // system's words (a folder not writable) follow only otherwise, as a
+    // detail.
+    if ((code & 0xff) == SQLITE_NOMEM)
+      throw TableNotCreated(file_messages::failed(file, SQLITE_NOMEM, "", file_messages::KeptOut::Read), code);
+    if ((code & 0xff) == SQLITE_FULL)
+      throw TableNotCreated(cannotCreateHere(file) + file_messages::openFailureReason(code, ""), code);
+    if (file_messages::toldInChinese(e.what())) throw TableNotCreated(e.what(), code);
+    throw TableNotCreated(cannotCreate(file) + file_messages::detail(e.what()), code);
   }
 }
 

@@ -2,6 +2,7 @@
 // Creating a table's database file, filled from the rows shipped under data/.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "store/data_source.h"
@@ -14,9 +15,18 @@ inline std::string sqlName(const std::string& name) { return "\"" + name + "\"";
 // The folder of the shipped rows.
 std::filesystem::path shippedDataDir();
 
+// A table's file could not be created: the words the user is told, and
+// SQLite's code of the cause (SQLITE_NOMEM for any lack of memory,
+// SQLITE_FULL for a full disk; SQLITE_OK where no code tells it).
+struct TableNotCreated : std::runtime_error {
+  TableNotCreated(const std::string& what, int code) : std::runtime_error(what), code(code) {}
+  int code;
+};
+
 // Creates the file with the table, its fields and indexes, and the shipped
 // rows when the schema names a seed file. The file appears whole or not at
-// all. Throws std::runtime_error on failure.
+// all: nothing of a create that fails stays in the folder. Throws
+// TableNotCreated on failure.
 void createTable(const std::filesystem::path& file, const TableSchema& schema);
 
 // Parses shipped rows: tab-separated UTF-8, the first line naming the fields;

@@ -189,7 +189,7 @@ void StoreConnection::openAll() {
     try {
       m->open();
     } catch (const std::exception& e) {
-      m->failedToOpen(e.what());
+      m->failedToOpen(e);
     }
   }
   // The journal mode is set once every file of the group is known sound.
@@ -198,7 +198,7 @@ void StoreConnection::openAll() {
     try {
       m->setJournal();
     } catch (const std::exception& e) {
-      m->failedToOpen(e.what());
+      m->failedToOpen(e);
     }
   }
   for (DataSource* m : members) m->versionUnchecked_ = true;  // takes the file's change counter as it stands
@@ -262,9 +262,14 @@ std::shared_ptr<GroupRecord> RecordGroup::begin(DataSource& store) {
 // --- one store ---------------------------------------------------------------
 
 // A file SQLite finds damaged already at its opening is told as damage, one
-// another program keeps locked as a file in use.
-void DataSource::failedToOpen(const std::string& what) {
-  const int rc = conn_->db ? sqlite3_extended_errcode(conn_->db) : SQLITE_OK;
+// another program keeps locked as a file in use, and a lack of memory as
+// such, whichever step of the opening or the creating met it.
+void DataSource::failedToOpen(const std::exception& e) {
+  int rc = conn_->db ? sqlite3_extended_errcode(conn_->db) : SQLITE_OK;
+  if (dynamic_cast<const std::bad_alloc*>(&e)) rc = SQLITE_NOMEM;
+  if (const auto* s = dynamic_cast<const StoreError*>(&e)) rc = s->code;
+  if (isShortOfMemory(rc)) return shortOfMemoryAtOpen();
+  const std::string what = e.what();
   if (isLock(rc)) return keptOutAtOpen(what);
   closeFailed(file_messages::openFailureReason(rc, what));
   if (isDamage(rc)) damage_ = what;
@@ -279,25 +284,57 @@ void DataSource::keptOutAtOpen(const std::string& what) {
   StoreConnection& c = *conn_;
   c.closeAll(what);
   c.keptOut = this;
+  c.keptOutShort = false;
   c.keptOutNow = true;
   c.keptOutTold = c.reopening || !window().app().eventSaving();
   if (c.reopening) inUse(false);
   if (c.keptOutTold) window().app().msgBox(fromUtf8(inUseMessage(false)), kTitle);
 }
 
+// Short of memory: the file is sound, but the group stays closed as a
+// whole, as one kept out by a lock does, and opens again at its first use
+// in a later event once there is memory. Told now, unless a save is
+// loading the stores: that save tells it as its own, once. Met again as
+// the group opens again, it is the use's failure.
+void DataSource::shortOfMemoryAtOpen() {
+  StoreConnection& c = *conn_;
+  c.closeAll(file_messages::openFailureReason(SQLITE_NOMEM, ""));
+  c.keptOut = this;
+  c.keptOutShort = true;
+  c.keptOutNow = true;
+  c.keptOutTold = c.reopening || !window().app().eventSaving();
+  if (c.reopening) keptOutAgain();
+  if (!c.keptOutTold) return;
+  const std::string told = file_messages::failed(path(), SQLITE_NOMEM, "", file_messages::KeptOut::Read);
+  window().app().msgBox(fromUtf8(told), kTitle);
+}
+
+void DataSource::keptOutAgain() {
+  if (!conn_->keptOutShort) inUse(false);
+  const file_messages::KeptOut what = keptOutOf(window().app(), window().app().eventSaving());
+  throw StoreError(file_messages::failed(path(), SQLITE_NOMEM, "", what), *this, SQLITE_NOMEM);
+}
+
 // A group kept out at its opening opens again as an event begins, once no
 // other program's write lock shows on its files (tried without waiting, so
 // an event that does not need the group is not held up), and its stores
 // stand on their first records as at the window's load. While the lock
-// holds, the event that needs the group waits for it at its first use.
+// holds, the event that needs the group waits for it at its first use. A
+// group kept out by a lack of memory is tried once an event, by its first
+// store; while memory is short, the event that needs the group is told.
 void DataSource::openOnceFree() {
   StoreConnection& c = *conn_;
+  if (c.keptOutShort && c.members.front() != this) return;
   for (const DataSource* m : c.members)
     if (heldByAnother(m->path(), false)) return;
   try {
     if (!ensureOpen()) return;
   } catch (const FileInUse&) {
     c.keptOutTold = false;  // taken again meanwhile: told by the use that needs it
+    return;
+  } catch (const StoreError& e) {
+    if (!isShortOfMemory(e.code)) throw;
+    c.keptOutTold = false;  // still short: told by the use that needs it
     return;
   }
   for (DataSource* m : c.members) m->windowLoaded();
@@ -310,7 +347,7 @@ bool DataSource::ensureOpen() {
   if (c.keptOutNow) {  // met in this event: not waited for twice
     if (c.keptOutTold) return false;
     c.keptOutTold = true;
-    c.keptOut->inUse(false);
+    c.keptOut->keptOutAgain();
   }
   c.keptOut = nullptr;
   c.opened = false;
@@ -433,7 +470,11 @@ void DataSource::open() {
       openError_ = file_messages::folderReadOnly(dir, true);
       return;
     }
-    createTable(file, schema_);
+    try {
+      createTable(file, schema_);
+    } catch (const TableNotCreated& e) {
+      throw StoreError(e.what(), *this, e.code);
+    }
   }
   if (!conn_->db) {
     // One thread uses a store: no locking inside SQLite.
@@ -444,7 +485,7 @@ void DataSource::open() {
       const std::string msg = conn_->db ? sqlite3_errmsg(conn_->db) : "out of memory";
       sqlite3_close_v2(conn_->db);
       conn_->db = nullptr;
-      throw std::runtime_error(file_messages::openFailureReason(rc, msg));
+      throw StoreError(file_messages::openFailureReason(rc, msg), *this, rc);
     }
     sqlite3_busy_handler(conn_->db, waitForLock, conn_.get());
     alias_ = "main";

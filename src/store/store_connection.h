@@ -102,6 +102,8 @@ struct StoreError : std::runtime_error {
 inline bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 // SQLite's word that another connection holds a lock the operation needs.
 inline bool isLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+// SQLite's word that it found no memory.
+inline bool isShortOfMemory(int rc) { return (rc & 0xff) == SQLITE_NOMEM; }
 
 // A connection of a read beside the window (a grid read ahead, a file's
 // check), closed however the read ends, a lack of memory included. Every
@@ -340,11 +342,12 @@ class StoreConnection {
   bool lockMet = false;
   LockWait lockWait;
   bool opened = false;
-  // Another program's lock kept this file of the connection out at its
-  // opening: every store of the connection stays closed until the first use
-  // in a later event opens them again. Whether that was met in the current
-  // event, and told.
+  // Another program's lock, or a lack of memory (`keptOutShort`), kept this
+  // file of the connection out at its opening: every store of the
+  // connection stays closed until the first use in a later event opens them
+  // again. Whether that was met in the current event, and told.
   DataSource* keptOut = nullptr;
+  bool keptOutShort = false;
   bool keptOutNow = false;
   bool keptOutTold = false;
   bool reopening = false;  // the files are being opened again
