@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWindow>
 #include <chrono>
@@ -21,10 +21,12 @@
 #include "bench_folder.h"
 #include "desktop/desktop.h"
 #include "desktop_app.h"
+#include "sentence_pair.h"
 
 namespace zuvo {
 namespace {
 
+using bench::click;
 using bench::qtApp;
 
 // Lines of about 50 bytes in GBK up to `bytes` in all.
@@ -53,15 +55,6 @@ void chooseWhenAsked(const std::filesystem::path& file, std::chrono::steady_cloc
   QTimer::singleShot(1, [file, accepted] { chooseWhenAsked(file, accepted); });
 }
 
-void click(QWidget* w) {
-  const QPoint at = w->rect().center();
-  const QPointF global = w->mapToGlobal(QPointF(at));
-  QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &down);
-  QApplication::sendEvent(w, &up);
-}
-
 // The program on the desktop over a dictionary of one sentence pair, its
 // main window on the screen, and a batch file of `megabytes` MB.
 struct BatchProgram {
@@ -69,15 +62,7 @@ struct BatchProgram {
       : dir(bench::benchFolder("batch-pane")), files(dir.string() + "-files"), file(prepare(megabytes)), d(dir) {
     d.start();
     f = &d.app().form<FrmLexaro>();
-    d.app().event([&] {
-      f->Data1.AddNew();
-      f->Text2.setText(u"你好。");
-      f->Text3.setText(u"Hola.");
-      f->Data2.AddNew();
-      f->Text14.setText(u"你好。/Hola.");
-      f->Data1.MoveFirst();
-      f->Data2.MoveFirst();
-    });
+    bench::saveSentencePair(d.app(), *f, u"你好。", u"Hola.");
     view = d.viewOf(*f);
     QElapsedTimer t;
     t.start();

@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QWindow>
 #include <chrono>
 #include <memory>
@@ -64,13 +64,8 @@ struct DesktopProgram {
   // painted; in ms.
   double press() {
     QWidget* button = view->widgetFor(f->Command17);
-    const QPoint at = button->rect().center();
-    const QPointF global = button->mapToGlobal(QPointF(at));
-    QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     const auto start = std::chrono::steady_clock::now();
-    QApplication::sendEvent(button, &down);
-    QApplication::sendEvent(button, &up);
+    bench::click(button);
     view->repaint();
     return msSince(start);
   }

@@ -7,9 +7,8 @@
 
 namespace zuvo::bench {
 
-inline void saveSentencePair(BigProgram& program, const Text& zh, const Text& es) {
-  FrmLexaro& f = program.main;
-  program.app.event([&] {
+inline void saveSentencePair(Application& app, FrmLexaro& f, const Text& zh, const Text& es) {
+  app.event([&] {
     f.Data1.AddNew();
     f.Data2.AddNew();
     f.Text2.setText(zh);
@@ -18,6 +17,10 @@ inline void saveSentencePair(BigProgram& program, const Text& zh, const Text& es
     f.Data1.MoveLast();
     f.Data2.MoveLast();
   });
+}
+
+inline void saveSentencePair(BigProgram& program, const Text& zh, const Text& es) {
+  saveSentencePair(program.app, program.main, zh, es);
 }
 
 }  // namespace zuvo::bench

@@ -320,15 +320,7 @@ TEST_F(DesktopDisplayTest, AKeyTypedUnderTheSignOfAnotherProgramsLockIsDroppedTh
   const xcb_keycode_t q = keyboard.keyFor('q');
   ASSERT_TRUE(q);
   d->app().event([&] {
-    main->Data6.AddNew();
-    main->Data7.AddNew();
-    main->Text51.setText(u"casa");
-    main->Text112.setText(u"casa");
-    main->Text113.setText(u"房子");
-    main->Text36.setText(u"casa");
-    main->Text31.setText(u"casa◆房子");
-    main->Data6.MoveFirst();
-    main->Data7.MoveFirst();
+    testing::addTheWordCasa(*main);
     main->RichTextBox16.setText(u"casa");
   });
   ASSERT_TRUE(main->Text112.Visible);

@@ -981,15 +981,7 @@ TEST_F(DesktopMainWindowTest, AnInputMethodsCommitIsDroppedOnlyWhileTheBusySignS
 TEST_F(DesktopMainWindowTest, AWordViewEditKeptOutByAnotherProgramShowsTheBusyPointer) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   event([&] {
-    main->Data6.AddNew();
-    main->Data7.AddNew();
-    main->Text51.setText(u"casa");
-    main->Text112.setText(u"casa");
-    main->Text113.setText(u"房子");
-    main->Text36.setText(u"casa");
-    main->Text31.setText(u"casa◆房子");
-    main->Data6.MoveFirst();
-    main->Data7.MoveFirst();
+    testing::addTheWordCasa(*main);
   });
   type(main->RichTextBox16, "casa");
   ASSERT_TRUE(main->Text112.Visible);

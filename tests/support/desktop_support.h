@@ -1,8 +1,9 @@
 #pragma once
 // The set-up the desktop tests share: one QApplication for the whole run,
-// and a fixture that starts the Qt front end on a data folder and takes it
-// down again. Header only, as the support sources are built into every test,
-// most of which know nothing of Qt.
+// a fixture that starts the Qt front end on a data folder and takes it
+// down again, and a word stored through the main window. Header only, as
+// the support sources are built into every test, most of which know nothing
+// of Qt.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/FrmLexaro.h"
 #include "desktop/desktop.h"
 #include "support/test_support.h"
 
@@ -70,5 +72,19 @@ class DesktopTest : public ::testing::Test {
   std::unique_ptr<desktop::Desktop> d;
   desktop::WindowView* view = nullptr;
 };
+
+// The word "casa" (房子) added in the word tables, its panels on it: to be
+// called inside an event.
+inline void addTheWordCasa(FrmLexaro& main) {
+  main.Data6.AddNew();
+  main.Data7.AddNew();
+  main.Text51.setText(u"casa");
+  main.Text112.setText(u"casa");
+  main.Text113.setText(u"房子");
+  main.Text36.setText(u"casa");
+  main.Text31.setText(u"casa◆房子");
+  main.Data6.MoveFirst();
+  main.Data7.MoveFirst();
+}
 
 }  // namespace zuvo::testing
